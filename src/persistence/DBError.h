@@ -1,0 +1,6 @@
+#pragma once
+
+#include "core/Exceptions.h"
+
+// Every failure of the database layer.
+DORV_DECLARE_EXCEPTION(EDBError, EAppAbstractException)
