@@ -1,0 +1,138 @@
+#include "Configuracao.h"
+
+#include "Exceptions.h"
+#include "IniFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+const QString kGeral = QStringLiteral("Geral");
+const QString kAvancado = QStringLiteral("Avancado");
+
+std::unique_ptr<TConfiguracao> &instance()
+{
+    static std::unique_ptr<TConfiguracao> config;
+    return config;
+}
+
+QString &iniOverride()
+{
+    static QString name;
+    return name;
+}
+
+[[noreturn]] void invalidProperty(const QString &name)
+{
+    throw EConfiguracaoException(QStringLiteral("Propriedade \"%1\" inválida no arquivo de configuração da aplicação.").arg(name));
+}
+
+int64_t readInteger(const TIniFile &ini, const QString &section, const QString &key, int64_t def)
+{
+    int64_t value = 0;
+    return ParseIniInteger(ini.ReadString(section, key, QString()), &value) ? value : def;
+}
+
+} // namespace
+
+bool ParseIniInteger(const QString &text, int64_t *value)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        negative = t.startsWith(QLatin1Char('-'));
+        t = t.mid(1);
+    }
+    bool ok = false;
+    qulonglong magnitude = 0;
+    if (t.startsWith(QLatin1Char('$')))
+        magnitude = t.mid(1).toULongLong(&ok, 16);
+    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        magnitude = t.mid(2).toULongLong(&ok, 16);
+    else if (!t.isEmpty() && t.at(0).isDigit())
+        magnitude = t.toULongLong(&ok, 10);
+    if (!ok || magnitude > 0xFFFFFFFFull)
+        return false;
+    int64_t v = static_cast<int64_t>(magnitude);
+    if (negative)
+        v = -v;
+    if (v < INT32_MIN || v > UINT32_MAX)
+        return false;
+    // Hex values above 0x7FFFFFFF wrap to a negative 32-bit integer, as a
+    // 32-bit integer conversion does.
+    *value = static_cast<int32_t>(static_cast<uint32_t>(v));
+    return true;
+}
+
+void TConfiguracao::Read()
+{
+    Read(GetIniFileName());
+}
+
+void TConfiguracao::Read(const QString &fileName)
+{
+    FFileName = fileName;
+    if (!QFileInfo(fileName).isFile())
+        throw EConfiguracaoException(QStringLiteral("Arquivo de configuração [%1] inexistente.").arg(fileName));
+    TIniFile ini;
+    if (!ini.Load(fileName))
+        throw EConfiguracaoException(QStringLiteral("Arquivo de configuração [%1] inexistente.").arg(fileName));
+
+    DirAvaliacao = ini.ReadString(kGeral, QStringLiteral("DirAvaliacao"), QString()).trimmed();
+    if (DirAvaliacao.isEmpty() || !QFileInfo(DirAvaliacao).isDir())
+        invalidProperty(QStringLiteral("DirAvaliacao"));
+
+    DATFile = ini.ReadString(kGeral, QStringLiteral("DATFile"), QString()).trimmed();
+
+    DATTetronFile = ini.ReadString(kGeral, QStringLiteral("DATTetronFile"), QString()).trimmed();
+    if (DATTetronFile.isEmpty() || !QFileInfo(DATTetronFile).isFile())
+        invalidProperty(QStringLiteral("DATTetronFile"));
+
+    ApresentarMensagemCPF = ini.ReadString(kGeral, QStringLiteral("ApresentarMensagemCPF"), QStringLiteral("S")).trimmed();
+    ApresentarTodosOsScanners = readInteger(ini, kAvancado, QStringLiteral("ApresentarTodosOsScanners"), 0) != 0;
+    HabilitarGanchos = readInteger(ini, kAvancado, QStringLiteral("HabilitarGanchos"), 0) != 0;
+    CorElementoPrincipal = static_cast<int32_t>(readInteger(ini, kGeral, QStringLiteral("CorElementoPrincipal"), 65280));
+    CorElementoAuxiliar = static_cast<int32_t>(readInteger(ini, kGeral, QStringLiteral("CorElementoAuxiliar"), 255));
+}
+
+void TConfiguracao::Save()
+{
+    const QString fileName = FFileName.isEmpty() ? GetIniFileName() : FFileName;
+    QString error;
+    if (!IniWriteValue(fileName, kGeral, QStringLiteral("ApresentarMensagemCPF"), ApresentarMensagemCPF, &error))
+        throw EConfiguracaoException(QStringLiteral("Não foi possível gravar o arquivo de configuração [%1]: %2").arg(fileName, error));
+}
+
+TConfiguracao &getConfiguracao()
+{
+    auto &config = instance();
+    if (!config) {
+        auto fresh = std::make_unique<TConfiguracao>();
+        fresh->Read();
+        config = std::move(fresh);
+    }
+    return *config;
+}
+
+void FreeConfiguracao()
+{
+    instance().reset();
+}
+
+QString GetIniFileName()
+{
+    if (!iniOverride().isEmpty())
+        return iniOverride();
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QDir::separator()) + QStringLiteral("Dorv.ini");
+}
+
+void SetIniFileName(const QString &fileName)
+{
+    iniOverride() = fileName;
+}
