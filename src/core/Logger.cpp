@@ -1,6 +1,7 @@
 #include "Logger.h"
 
 #include "Exceptions.h"
+#include "LoggingConfigurator.h"
 
 #include <log4cxx/level.h>
 #include <log4cxx/logger.h>
@@ -30,9 +31,11 @@ log4cxx::LevelPtr toLog4cxx(TLogLevel level)
     return log4cxx::Level::getInfo();
 }
 
+// Never through log4cxx::Logger::getRootLogger(): that would let log4cxx
+// configure itself from whatever files the working directory holds.
 log4cxx::LoggerPtr root()
 {
-    return log4cxx::Logger::getRootLogger();
+    return TLoggingConfigurator::RootLogger();
 }
 
 } // namespace
@@ -85,5 +88,7 @@ void TLogger::Log(TLogLevel level, const QString &message, const std::exception 
         const QString what = app ? app->Message() : QString::fromLocal8Bit(e->what());
         text += QStringLiteral("\r\n") + ExceptionClassName(*e) + QStringLiteral(": ") + what;
     }
-    root()->log(toLog4cxx(level), text.toStdString(), LOG4CXX_LOCATION);
+    // The wide overload: log4cxx decodes narrow strings with the locale's
+    // charset, which would garble accents under the C locale.
+    root()->log(toLog4cxx(level), text.toStdWString(), LOG4CXX_LOCATION);
 }
