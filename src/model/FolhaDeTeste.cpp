@@ -1,0 +1,8 @@
+#include "FolhaDeTeste.h"
+
+#include "Avaliacao.h"
+
+TFolhasDeTeste::TFolhasDeTeste(TAvaliacao *avaliacao)
+{
+    SetOwner(avaliacao);
+}
