@@ -224,3 +224,48 @@ TEST(TElementosGraficos, ToStringAndEquals)
     b.GetItems(1)->Assign(*a.GetItems(1));
     EXPECT_TRUE(a.Equals(&b));
 }
+
+namespace {
+
+// A list that reacts to its own changes, as a sub-test's element list does.
+class TListaReativa : public TElementosGraficos
+{
+public:
+    using TElementosGraficos::Add;
+    int Add(std::unique_ptr<TElementoGrafico> elemento) override
+    {
+        const int i = TElementosGraficos::Add(std::move(elemento));
+        Operacoes << QStringLiteral("Add");
+        return i;
+    }
+    void Delete(int index) override
+    {
+        TElementosGraficos::Delete(index);
+        Operacoes << QStringLiteral("Delete");
+    }
+    int Remove(TMyObject *item) override
+    {
+        const int i = TElementosGraficos::Remove(item);
+        Operacoes << QStringLiteral("Remove");
+        return i;
+    }
+    void Clear() override
+    {
+        TElementosGraficos::Clear();
+        Operacoes << QStringLiteral("Clear");
+    }
+    QStringList Operacoes;
+};
+
+} // namespace
+
+TEST(TElementosGraficos, DerivedListsSeeEveryWayIn)
+{
+    TListaReativa lista;
+    lista.Add(std::make_unique<TReta>());
+    static_cast<TMyList &>(lista).Add(std::make_unique<TPonto>());
+    static_cast<TElementosGraficos &>(lista).Add(std::make_unique<TQuadrado>());
+    lista.GetItems(0)->Delete(); // Remove, which deletes by index
+    lista.Clear();               // deletes the two left, last first
+    EXPECT_EQ(lista.Operacoes, (QStringList{"Add", "Add", "Add", "Delete", "Remove", "Delete", "Delete", "Clear"}));
+}
