@@ -1,0 +1,127 @@
+#include "DAOConnection.h"
+
+#include "DBError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+
+namespace {
+
+QString newConnectionName()
+{
+    static std::atomic<uint64_t> counter{0};
+    return QStringLiteral("Dorv.DAOConnection.%1").arg(++counter);
+}
+
+QString platformErrorText(const QSqlError &error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.driverText();
+    if (text.isEmpty())
+        text = error.text();
+    return text;
+}
+
+} // namespace
+
+TDAOConnection::TDAOConnection()
+    : FConnectionName(newConnectionName())
+{
+    FDatabase = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnectionName);
+    FDatabase.setDatabaseName(QStringLiteral("Dorv.dat"));
+}
+
+TDAOConnection::~TDAOConnection()
+{
+    if (FDatabase.isOpen())
+        FDatabase.close();
+    // Qt refuses to drop a connection while a handle to it is still alive.
+    FDatabase = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FConnectionName);
+}
+
+void TDAOConnection::SetDatabase(const QString &path)
+{
+    FDatabase.setDatabaseName(path);
+}
+
+QString TDAOConnection::GetDatabase() const
+{
+    return FDatabase.databaseName();
+}
+
+void TDAOConnection::SetReadOnly(bool readOnly)
+{
+    FReadOnly = readOnly;
+    FDatabase.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
+}
+
+void TDAOConnection::Connect()
+{
+    try {
+        if (!FDatabase.isOpen()) {
+            if (!FDatabase.open())
+                throw EDBError(platformErrorText(FDatabase.lastError()));
+            ++FOpenCount;
+        }
+        DoAfterConnect();
+    } catch (const std::exception &e) {
+        QString inner;
+        if (const auto *app = dynamic_cast<const EAppException *>(&e))
+            inner = app->Message();
+        else
+            inner = QString::fromLocal8Bit(e.what());
+        // A database whose after-connect work failed (refused version, broken
+        // upgrade, not a database at all) must not be used by later statements.
+        if (FDatabase.isOpen())
+            FDatabase.close();
+        throw EDBError(QStringLiteral("Erro ao conectar no banco de dados. Mensagem [%1].").arg(inner));
+    }
+}
+
+void TDAOConnection::Disconnect()
+{
+    if (FDatabase.isOpen())
+        FDatabase.close();
+}
+
+bool TDAOConnection::IsConnected() const
+{
+    return FDatabase.isOpen();
+}
+
+bool TDAOConnection::ExecSQL(const QString &sql, const QString &errorMessage)
+{
+    bool ok = false;
+    if (FDatabase.isOpen()) {
+        QSqlQuery query(FDatabase);
+        ok = query.exec(sql);
+    }
+    if (!ok)
+        throw EDBError(errorMessage);
+    return true;
+}
+
+void TDAOConnection::StartTransaction()
+{
+    ExecSQL(QStringLiteral("BEGIN TRANSACTION;"), QStringLiteral("Falha ao abrir uma transação"));
+}
+
+void TDAOConnection::CommitTransaction()
+{
+    ExecSQL(QStringLiteral("COMMIT;"), QStringLiteral("Falha ao fechar uma transação"));
+}
+
+void TDAOConnection::RollbackTransaction()
+{
+    ExecSQL(QStringLiteral("ROLLBACK;"), QStringLiteral("Falha ao desfazer uma transação"));
+}
+
+void TDAOConnection::DoAfterConnect()
+{
+    if (OnAfterConnect)
+        OnAfterConnect(*this);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// One SQLite database file. Each instance registers its own Qt SQL
+// connection, so several may be open at once (main and tetron databases, or
+// several files in tests).
+class TDAOConnection
+{
+public:
+    using TAfterConnectEvent = std::function<void(TDAOConnection &)>;
+
+    TDAOConnection();
+    ~TDAOConnection();
+
+    TDAOConnection(const TDAOConnection &) = delete;
+    TDAOConnection &operator=(const TDAOConnection &) = delete;
+
+    // Path used by the next Connect.
+    void SetDatabase(const QString &path);
+    QString GetDatabase() const;
+    QString GetProtocol() const { return QStringLiteral("sqlite-3"); }
+
+    // A read-only connection never creates a missing file and refuses every write.
+    void SetReadOnly(bool readOnly);
+    bool GetReadOnly() const { return FReadOnly; }
+
+    // Opens the file (creating an empty database when the path does not
+    // exist, unless read-only), then runs OnAfterConnect. Any failure is
+    // raised as EDBError "Erro ao conectar no banco de dados. Mensagem [...]."
+    void Connect();
+    void Disconnect();
+    bool IsConnected() const;
+
+    // Executes one statement without parameters or rows. Raises EDBError with
+    // errorMessage (the engine's own text is dropped) when the engine refuses it.
+    bool ExecSQL(const QString &sql, const QString &errorMessage);
+
+    void StartTransaction();
+    void CommitTransaction();
+    void RollbackTransaction();
+
+    // The Qt SQL connection, for queries. Valid for the life of this object.
+    QSqlDatabase Database() const { return FDatabase; }
+    QString ConnectionName() const { return FConnectionName; }
+    // Grows by one on every successful open: statements prepared before a
+    // reconnect must be prepared again.
+    uint64_t OpenCount() const { return FOpenCount; }
+
+    TAfterConnectEvent OnAfterConnect;
+
+protected:
+    virtual void DoAfterConnect();
+
+private:
+    QString FConnectionName;
+    QSqlDatabase FDatabase;
+    bool FReadOnly = false;
+    uint64_t FOpenCount = 0;
+};

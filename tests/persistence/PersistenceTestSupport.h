@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+
+// A second, independent connection to a database file, for setting up
+// fixtures and checking what the code under test wrote. Every statement is
+// finished before it returns, so it never holds a lock.
+class TRawDb
+{
+public:
+    explicit TRawDb(const QString &path);
+    ~TRawDb();
+
+    // Runs statements; fails the test when one is refused.
+    void Exec(const QString &sql);
+    // First column of the first row; an invalid QVariant when there is no row.
+    QVariant Scalar(const QString &sql);
+    QList<QVariantList> Rows(const QString &sql);
+    bool HasTable(const QString &name);
+
+private:
+    QString FName;
+};
+
+// Runs fn and returns the message of the EDBError it raised; fails the test
+// when it raises nothing or something else.
+QString DBErrorMessage(const std::function<void()> &fn);
