@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+// Keeps a second copy of the program from running for the same user and
+// installation. The first instance holds a lock file and listens on a local
+// socket; a later start finds the lock taken, asks the running instance to
+// come to the front through the socket and ends.
+class TSingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TSingleInstance(const QString &key, QObject *parent = nullptr);
+    ~TSingleInstance() override;
+
+    // The key of this user's installation: the home folder and the
+    // executable's path, hashed into a name fit for a socket and a file.
+    static QString DefaultKey();
+    static QString KeyFor(const QString &executablePath);
+
+    // True when no other instance holds the key: this one then keeps it
+    // until destroyed and answers later starts.
+    bool TryBecomePrimary();
+    // Asks the running instance to come to the front; waits up to the
+    // timeout for it to listen. Returns whether it was reached.
+    bool ActivateRunning(int timeoutMs = 3000);
+
+signals:
+    // A later start asked this instance to come to the front.
+    void activationRequested();
+
+private:
+    void OnNewConnection();
+
+    QString FKey;
+    std::unique_ptr<QLockFile> FLock;
+    QLocalServer *FServer = nullptr;
+};

@@ -1,0 +1,54 @@
+#include "ui/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString testKey(const char *name)
+{
+    return QStringLiteral("DorvTest-%1-%2").arg(QCoreApplication::applicationPid()).arg(QLatin1String(name));
+}
+
+TEST(SingleInstanceTest, SecondHolderOfAKeyIsRefusedAndReachesTheFirst)
+{
+    TSingleInstance first(testKey("a"));
+    ASSERT_TRUE(first.TryBecomePrimary());
+    QSignalSpy activations(&first, &TSingleInstance::activationRequested);
+
+    TSingleInstance second(testKey("a"));
+    EXPECT_FALSE(second.TryBecomePrimary());
+    EXPECT_TRUE(second.ActivateRunning());
+    EXPECT_TRUE(activations.wait(5000));
+    EXPECT_EQ(activations.count(), 1);
+
+    // Another installation or user has a key of its own.
+    TSingleInstance other(testKey("b"));
+    EXPECT_TRUE(other.TryBecomePrimary());
+    EXPECT_EQ(activations.count(), 1);
+}
+
+TEST(SingleInstanceTest, KeyIsFreeAgainOnceTheFirstEnds)
+{
+    {
+        TSingleInstance first(testKey("c"));
+        ASSERT_TRUE(first.TryBecomePrimary());
+    }
+    TSingleInstance next(testKey("c"));
+    EXPECT_TRUE(next.TryBecomePrimary());
+}
+
+TEST(SingleInstanceTest, ActivationWithNobodyRunningReportsFailure)
+{
+    TSingleInstance lonely(testKey("d"));
+    EXPECT_FALSE(lonely.ActivateRunning(200));
+}
+
+TEST(SingleInstanceTest, EachInstallationHasItsOwnKey)
+{
+    EXPECT_NE(TSingleInstance::KeyFor(QStringLiteral("/opt/dorv/Dorv")), TSingleInstance::KeyFor(QStringLiteral("/home/ana/dorv/Dorv")));
+}
+
+} // namespace
