@@ -1,0 +1,80 @@
+#include "model/ModelExceptions.h"
+#include "model/TabelaTetrons.h"
+#include "model/Tetron.h"
+#include "core/LoggingConfigurator.h"
+
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Logs everything into a file of a temporary folder, through the program's
+// own logging set-up, for as long as the object lives.
+class LogEmArquivo
+{
+public:
+    LogEmArquivo()
+    {
+        FArquivo = FDir.filePath(QStringLiteral("dorv.log"));
+        const bool ok = TLoggingConfigurator::Configure(
+            {{QStringLiteral("log4delphi.rootLogger"), QStringLiteral("ALL, A")},
+             {QStringLiteral("log4delphi.appender.A"), QStringLiteral("TFileAppender")},
+             {QStringLiteral("log4delphi.appender.A.File"), FArquivo}},
+            FDir.path());
+        EXPECT_TRUE(ok);
+    }
+    ~LogEmArquivo() { TLoggingConfigurator::Shutdown(); }
+
+    // Closes the log and returns what was written.
+    QByteArray Texto()
+    {
+        TLoggingConfigurator::Shutdown();
+        return QFile::exists(FArquivo) ? ReadFileBytes(FArquivo) : QByteArray();
+    }
+
+private:
+    QTemporaryDir FDir;
+    QString FArquivo;
+};
+
+TEST(Tetron, ReadingATetronThatWasNotFoundLogsAndRaises)
+{
+    TTetron t;
+    LogEmArquivo log;
+    try {
+        t.GetValorTetron();
+        FAIL() << "no exception";
+    } catch (const ETetronNaoEncontrado &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Tetron não encontrado na tabela de tetrons."));
+    }
+    // The simple layout writes "LEVEL - message".
+    EXPECT_EQ(log.Texto(), QStringLiteral("ERROR - Tetron não encontrado na tabela de tetrons.\n").toUtf8());
+}
+
+TEST(Tetron, ATetronFoundIsReturnedWithoutLogging)
+{
+    // 0 is a real class; -12 and 12 are the ends of the scale.
+    for (int32_t valor : {0, -12, 12}) {
+        TTetron t;
+        t.SetValorTetron(valor);
+        LogEmArquivo log;
+        EXPECT_EQ(t.GetValorTetron(), valor);
+        EXPECT_TRUE(log.Texto().isEmpty());
+    }
+}
+
+TEST(Tetron, TableCodesKeepThreeCharacters)
+{
+    TTetron t;
+    t.SetTabela(QStringLiteral("ABCD"));
+    EXPECT_EQ(t.GetTabela(), QStringLiteral("ABC"));
+    TTabelaTetrons tabela;
+    tabela.SetTabela(QStringLiteral("N01X"));
+    EXPECT_EQ(tabela.GetTabela(), QStringLiteral("N01"));
+    EXPECT_TRUE(tabela.Dirty);
+}
+
+} // namespace
