@@ -27,13 +27,14 @@ int main(int argc, char *argv[])
     program.AttachSingleInstance(&instance);
     try {
         program.Start();
+        return program.Run();
     } catch (const std::exception &e) {
-        // Raised outside the message loop: no handler sees it.
+        // Raised outside the message loop (start-up or shutdown): no handler
+        // sees it; show it and end.
         const auto *appError = dynamic_cast<const EAppException *>(&e);
         MyMessageDlg(appError ? appError->Message() : QString::fromLocal8Bit(e.what()), TTipoMensagem::tmErro, TBotoesMensagem::bmOk,
                      TBotaoPadrao::bpPrimeiro);
         program.Shutdown();
         return 1;
     }
-    return program.Run();
 }

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 
 namespace {
@@ -123,6 +125,11 @@ struct FailureCase
     bool Ends;
 };
 
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
 class ProgramFailureTest : public ProgramTest, public ::testing::WithParamInterface<FailureCase>
 {
 };
@@ -157,7 +164,7 @@ TEST_P(ProgramFailureTest, EscapedExceptionIsLoggedShownAndEndsTheProgramUnlessB
     EXPECT_TRUE(text.endsWith(c.Tail)) << text.toStdString();
     const QString stack = text.mid(15, text.size() - 15 - c.Tail.size());
     if (c.HasStack)
-        EXPECT_TRUE(stack.contains(QStringLiteral("ProgramTest.cpp"))) << "the frame that raised it: " << stack.toStdString();
+        EXPECT_TRUE(stack.contains(QStringLiteral("ProgramTest.cpp"))) << "frames of the code that raised it: " << stack.toStdString();
     else
         EXPECT_TRUE(stack.isEmpty()) << stack.toStdString();
 

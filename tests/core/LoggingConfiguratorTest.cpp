@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <stdexcept>
 #include <unistd.h>
 #include <utility>
@@ -125,6 +126,11 @@ struct LevelCase
     bool DebugEnabled;
 };
 
+void PrintTo(const LevelCase &c, std::ostream *os)
+{
+    *os << c.RootLevel;
+}
+
 class LoggingLevelTest : public LoggingTest, public ::testing::WithParamInterface<LevelCase>
 {
 };
@@ -165,6 +171,11 @@ struct FileCase
     // Exact contents after one INFO event "i" and one WARN event "w".
     std::vector<std::pair<const char *, const char *>> After;
 };
+
+void PrintTo(const FileCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
 
 class LoggingFileTest : public LoggingTest, public ::testing::WithParamInterface<FileCase>
 {

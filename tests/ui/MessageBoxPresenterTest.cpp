@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -25,6 +26,11 @@ struct BoxCase
     QString Default;
     QString Escape; // empty: Esc does not answer
 };
+
+void PrintTo(const BoxCase &c, std::ostream *os)
+{
+    *os << c.Caption.toStdString() << " / " << c.Buttons.join(QLatin1Char(',')).toStdString();
+}
 
 const BoxCase kBoxes[] = {
     {TTipoMensagem::tmAlerta, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro, QStringLiteral("Alerta"), QMessageBox::Warning,
@@ -106,6 +112,11 @@ struct AnswerCase
     int Key;
     int Expected;
 };
+
+void PrintTo(const AnswerCase &c, std::ostream *os)
+{
+    *os << (c.Click.isEmpty() ? QStringLiteral("key %1").arg(c.Key) : c.Click).toStdString() << " -> " << c.Expected;
+}
 
 class MessageBoxAnswerTest : public ::testing::TestWithParam<AnswerCase>
 {
