@@ -30,12 +30,15 @@ TRawDb::~TRawDb()
 
 void TRawDb::Exec(const QString &sql)
 {
-    for (const QString &statement : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        if (statement.trimmed().isEmpty())
-            continue;
-        QSqlQuery q(QSqlDatabase::database(FName, false));
-        EXPECT_TRUE(q.exec(statement)) << statement.toStdString() << ": " << q.lastError().text().toStdString();
-    }
+    for (const QString &statement : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!statement.trimmed().isEmpty())
+            ExecStatement(statement);
+}
+
+void TRawDb::ExecStatement(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(FName, false));
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
 }
 
 QVariant TRawDb::Scalar(const QString &sql)
@@ -55,7 +58,7 @@ QList<QVariantList> TRawDb::Rows(const QString &sql)
     while (q.next()) {
         QVariantList row;
         for (int i = 0; i < q.record().count(); ++i)
-            row.append(q.value(i));
+            row.append(q.isNull(i) ? QVariant() : q.value(i));
         rows.append(row);
     }
     q.finish();

@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <ostream>
 
 // A second, independent connection to a database file, for setting up
 // fixtures and checking what the code under test wrote. Every statement is
@@ -16,10 +17,13 @@ public:
     explicit TRawDb(const QString &path);
     ~TRawDb();
 
-    // Runs statements; fails the test when one is refused.
+    // Runs statements separated by ";"; fails the test when one is refused.
     void Exec(const QString &sql);
+    // Runs one statement as it is (a trigger body holds ";").
+    void ExecStatement(const QString &sql);
     // First column of the first row; an invalid QVariant when there is no row.
     QVariant Scalar(const QString &sql);
+    // NULL cells come back as an invalid QVariant, so QVariant() matches them.
     QList<QVariantList> Rows(const QString &sql);
     bool HasTable(const QString &name);
 
@@ -30,3 +34,17 @@ private:
 // Runs fn and returns the message of the EDBError it raised; fails the test
 // when it raises nothing or something else.
 QString DBErrorMessage(const std::function<void()> &fn);
+
+// Readable values in failure messages.
+inline void PrintTo(const QString &value, std::ostream *os)
+{
+    *os << '"' << value.toStdString() << '"';
+}
+
+inline void PrintTo(const QVariant &value, std::ostream *os)
+{
+    if (value.isNull())
+        *os << "NULL";
+    else
+        *os << value.typeName() << ':' << value.toString().toStdString();
+}
