@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -46,6 +47,11 @@ protected:
                 p->waitForFinished(5000);
             }
         }
+        // A killed copy leaves its lock and socket behind; the key is this
+        // test's own.
+        const QString key = TSingleInstance::KeyFor(FExe);
+        QFile::remove(QDir(QDir::tempPath()).filePath(key + QStringLiteral(".lock")));
+        QLocalServer::removeServer(key);
     }
 
     void WriteIni(bool withLogging)
