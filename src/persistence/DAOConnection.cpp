@@ -63,6 +63,10 @@ void TDAOConnection::Connect()
 {
     try {
         if (!FDatabase.isOpen()) {
+            // Qt would open a temporary database that vanishes on close: the
+            // user's data would be lost without a word.
+            if (FDatabase.databaseName().trimmed().isEmpty())
+                throw EDBError(QStringLiteral("Caminho do banco de dados não informado."));
             if (!FDatabase.open())
                 throw EDBError(platformErrorText(FDatabase.lastError()));
             ++FOpenCount;

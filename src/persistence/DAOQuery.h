@@ -19,6 +19,7 @@ class TDAOConnection;
 // The stored form of values is part of the file format: a boolean is the
 // text 'Y' or 'N', a date-time the text "yyyy-mm-dd hh:mm:ss", NULL is NULL.
 // Engine failures raise EDBError carrying the engine's message.
+// A query must not outlive its connection.
 class TDAOQuery
 {
 public:

@@ -72,6 +72,20 @@ TEST_F(DAOConnectionTest, OpenFailureIsWrappedInTheConnectMessage)
     EXPECT_FALSE(c.IsConnected());
 }
 
+TEST_F(DAOConnectionTest, EmptyPathIsRefusedRatherThanOpeningATemporaryDatabase)
+{
+    TDAOConnection c;
+    bool depois = false;
+    c.OnAfterConnect = [&](TDAOConnection &) { depois = true; };
+    for (const QString &vazio : {QString(), QStringLiteral("   ")}) {
+        c.SetDatabase(vazio);
+        EXPECT_EQ(DBErrorMessage([&] { c.Connect(); }),
+                  QStringLiteral("Erro ao conectar no banco de dados. Mensagem [Caminho do banco de dados não informado.]."));
+        EXPECT_FALSE(c.IsConnected());
+    }
+    EXPECT_FALSE(depois);
+}
+
 TEST_F(DAOConnectionTest, AfterConnectFailureIsWrappedAndLeavesTheDatabaseClosed)
 {
     TDAOConnection c;
