@@ -1,11 +1,24 @@
 #include "CreateNewTeste.h"
 
+#include "TesteCirculos.h"
+#include "TesteEscadas.h"
+#include "TesteLineogramas.h"
+
 #include <memory>
 
 TTeste *CreateNewTeste(TTiposDeTeste tipo, TTestes &testes)
 {
     std::unique_ptr<TTeste> teste;
     switch (tipo) {
+    case TTiposDeTeste::Lineogramas:
+        teste = std::make_unique<TTesteLineogramas>();
+        break;
+    case TTiposDeTeste::Escadas:
+        teste = std::make_unique<TTesteEscadas>();
+        break;
+    case TTiposDeTeste::Circulos:
+        teste = std::make_unique<TTesteCirculos>();
+        break;
     default:
         break;
     }

@@ -10,6 +10,7 @@
 #include "geometry/Ponto.h"
 #include "geometry/Quadrado.h"
 #include "geometry/Reta.h"
+#include "model/CreateNewTeste.h"
 #include "model/FolhaDeTeste.h"
 #include "model/Teste.h"
 #include "model/TesteConjuntoRetas.h"
@@ -115,6 +116,28 @@ inline TTesteFalso *NovoTesteFalso(TFolhaDeTeste &folha, TTiposDeTeste tipo, TMa
     t->SetMao(mao);
     t->SetSubTipo(subTipo);
     return t;
+}
+
+// Creates a test of the type through the factory and sets hand and sub-type
+// as the analysis does.
+template <typename T>
+T *NovoTeste(TFolhaDeTeste &folha, TTiposDeTeste tipo, TMao mao, TSubTiposDeTeste subTipo)
+{
+    TTeste *teste = CreateNewTeste(tipo, folha.GetTestes());
+    teste->SetMao(mao);
+    teste->SetSubTipo(subTipo);
+    T *typed = dynamic_cast<T *>(teste);
+    EXPECT_NE(typed, nullptr);
+    return typed;
+}
+
+// Names of the auxiliary lines of the last calculation, in order.
+inline QStringList NomesTemporarios(const TTeste &teste)
+{
+    QStringList nomes;
+    for (int i = 0; i < teste.GetElementosTemporarios().GetCount(); ++i)
+        nomes << teste.GetElementosTemporarios().GetItems(i)->GetNome();
+    return nomes;
 }
 
 // Writes a Dorv.ini whose image folder exists and reads it as the program's
