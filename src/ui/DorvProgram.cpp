@@ -1,5 +1,7 @@
 #include "DorvProgram.h"
 
+#include "persistence/DAOFacade.h"
+
 #include "SingleInstance.h"
 
 #include "core/Configuracao.h"
@@ -45,6 +47,8 @@ int TDorvProgram::Run()
 void TDorvProgram::Shutdown()
 {
     FMainWindow.reset();
+    // The database connections go before the log and the configuration they use.
+    FreeDAOFacade();
     FLoggerDataModule.reset();
     FreeConfiguracao();
 }
