@@ -88,6 +88,11 @@ const CasoEscada kCasos[] = {
     {"NaLinhaEsquerda", TMao::Esquerda, Juntos(Primeiros(kEsquerda, 2), {{50, 40}}), 1, 2, 30, true},
 };
 
+void PrintTo(const CasoEscada &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
 class EscadasCasoTest : public EscadasTest, public ::testing::WithParamInterface<CasoEscada>
 {
 };

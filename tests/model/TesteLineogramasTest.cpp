@@ -71,6 +71,11 @@ const CasoSinal kCasosSinal[] = {
     {"SagitalSobreALinhaAcima", TSubTiposDeTeste::Sagitais, TMao::Esquerda, {50, 10, 50, 110}, {50, 5, 50, 95}, 10, 0, 90},
 };
 
+void PrintTo(const CasoSinal &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
 class LineogramasSinalTest : public LineogramasTest, public ::testing::WithParamInterface<CasoSinal>
 {
 };
