@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QIODevice;
+
+// File work shared by backup and restore.
+
+// Feeds the progress bar (0 to 100) from a count of bytes, calling the
+// report only when the position changes.
+class TProgressoBytes
+{
+public:
+    TProgressoBytes(int64_t total, std::function<void(int)> relatorio);
+    void Avancar(int64_t bytes);
+    int GetPercentual() const { return FPercentual; }
+
+private:
+    int64_t FTotal;
+    int64_t FFeito = 0;
+    int FPercentual = 0;
+    std::function<void(int)> FRelatorio;
+};
+
+// Copies everything from one open device to another, reporting each block to
+// the progress. Raises EAppAbstractException with the given names when a
+// read or a write fails. Returns the number of bytes copied.
+int64_t CopiarDados(QIODevice &origem, const QString &nomeOrigem, QIODevice &destino, const QString &nomeDestino,
+                    TProgressoBytes &progresso);
+
+// The path as seen from the base folder, with "../" steps where it lies
+// outside; the base folder itself gives an empty text.
+QString CaminhoRelativo(const QString &base, const QString &caminho);
+
+// A clean absolute path (relative paths resolve against the working folder).
+QString CaminhoAbsoluto(const QString &caminho);
+
+// Removes a file or a whole folder: to the desktop's trash where there is
+// one, deleted outright otherwise. True when nothing is left at the path.
+bool MoverParaLixeira(const QString &caminho);

@@ -1,0 +1,442 @@
+#include "InstalacaoTeste.h"
+
+#include "core/General.h"
+#include "persistence/DBError.h"
+#include "services/ProcessoBackup.h"
+#include "services/ProcessoRestore.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kConfirmacao = QStringLiteral(
+    "Ao restaurar um arquivo de backup, suas correções atuais serão perdidas e sobrepostas pelas salvas nesse arquivo que "
+    "você está recuperando.\r\rVocê confirma a restauração desse arquivo?");
+const QString kFalha = QStringLiteral("Falha ao realizar a restauração da cópia de segurança! ");
+
+bool BancoAberto()
+{
+    return DAOFacadeCriado() && DAOFacade().GetConnection().IsConnected();
+}
+
+// Writes a backup of the installation as it is now.
+void FazerBackup(const TInstalacaoTeste &instalacao, const QString &arquivo)
+{
+    TScriptedFormularioProcesso formulario;
+    formulario.QueueArquivo(arquivo);
+    TProcessoBackup backup(formulario, instalacao.Base);
+    backup.Executar();
+    ASSERT_EQ(backup.GetResultado(), TResultadoProcesso::rpConcluido);
+}
+
+// Restores with "Sim" to the confirmation.
+std::unique_ptr<TProcessoRestore> Restaurar(const TInstalacaoTeste &instalacao, const QString &arquivo,
+                                            TScriptedFormularioProcesso &formulario)
+{
+    InstallScriptedPresenter().QueueAnswer(mrYes);
+    formulario.QueueArquivo(arquivo);
+    auto restore = std::make_unique<TProcessoRestore>(formulario, instalacao.Base);
+    restore->Executar();
+    return restore;
+}
+
+const TScriptedMessagePresenter &PresenterAtual()
+{
+    return static_cast<const TScriptedMessagePresenter &>(GetMessagePresenter());
+}
+
+QStringList Erros()
+{
+    QStringList erros;
+    for (const auto &m : PresenterAtual().Mensagens())
+        if (m.Tipo == TTipoMensagem::tmErro)
+            erros << m.Texto;
+    return erros;
+}
+
+struct RVariante
+{
+    const char *Nome;
+    ROpcoesInstalacao Opcoes;
+};
+
+class RestoreVariantes : public ::testing::TestWithParam<RVariante>
+{
+};
+
+} // namespace
+
+TEST_P(RestoreVariantes, PutsBackExactlyTheSavedDatabaseAndImages)
+{
+    const RVariante &v = GetParam();
+    InstallScriptedPresenter();
+    TInstalacaoTeste instalacao(v.Opcoes);
+    const QString arquivo = instalacao.Arquivos + QStringLiteral("/copia.bqvt");
+    FazerBackup(instalacao, arquivo);
+
+    // What the restore must give back: the backup leaves out the hidden file
+    // and the sub-folder.
+    auto esperado = instalacao.Instantaneo();
+    for (const char *fora : {"programa/Avaliacoes/.oculto", "programa/Avaliacoes/sub/", "programa/Avaliacoes/sub/dentro.jpg"})
+        ASSERT_EQ(esperado.remove(QString::fromUtf8(fora)), 1) << fora;
+
+    // Other data: one image gone, one changed, one new, an examinee renamed.
+    QFile::remove(instalacao.PastaImagens + QStringLiteral("/1ZZ[76635].jpg"));
+    WriteFileBytes(instalacao.PastaImagens + QStringLiteral("/1LG[837509].jpg"), "alterada");
+    WriteFileBytes(instalacao.PastaImagens + QStringLiteral("/9LG[1].jpg"), "nova");
+    FreeDAOFacade();
+    instalacao.ExecutarSQL(instalacao.Banco, {QStringLiteral("UPDATE Candidato SET Nome = 'Outro' WHERE ID = 1")});
+    ASSERT_NE(instalacao.Instantaneo(), esperado);
+    DAOFacade();
+    instalacao.LimparLog();
+
+    TScriptedFormularioProcesso formulario;
+    auto restore = Restaurar(instalacao, arquivo, formulario);
+
+    EXPECT_EQ(restore->GetResultado(), TResultadoProcesso::rpConcluido);
+    EXPECT_EQ(instalacao.Instantaneo(), esperado);
+    EXPECT_TRUE(instalacao.NomesTmp().isEmpty());
+    EXPECT_TRUE(BancoAberto());
+    ASSERT_EQ(PresenterAtual().Mensagens().size(), 1u);
+    EXPECT_EQ(PresenterAtual().Mensagens().front().Texto, kConfirmacao);
+    EXPECT_EQ(PresenterAtual().Mensagens().front().Tipo, TTipoMensagem::tmConfirmacao);
+    EXPECT_EQ(PresenterAtual().Mensagens().front().Botoes, TBotoesMensagem::bmSimNao);
+    EXPECT_EQ(PresenterAtual().Mensagens().front().Padrao, TBotaoPadrao::bpSegundo);
+    EXPECT_EQ(formulario.Mensagens(), QStringList{QStringLiteral("Processo de restauração da cópia de segurança finalizado!")});
+    EXPECT_EQ(formulario.GetMensagem(), QStringLiteral("Aguarde até que a Restauração seja concluída..."));
+    EXPECT_EQ(formulario.Progressos().front(), 0);
+    EXPECT_EQ(formulario.Progressos().back(), 100);
+
+    const QString imagens = v.Opcoes.ImagensComSeparador ? instalacao.PastaImagens + QLatin1Char('/') : instalacao.PastaImagens;
+    const QString imagensTmp = instalacao.PastaImagens + QStringLiteral(".tmp");
+    const QString bancoTmp = instalacao.Banco + QStringLiteral(".tmp");
+    EXPECT_EQ(instalacao.LinhasLog(),
+              (QStringList{QStringLiteral("DEBUG Banco de dados fechado."),
+                           QStringLiteral("DEBUG Iniciando operação..."),
+                           QStringLiteral("DEBUG Formulário principal desabilitado."),
+                           QStringLiteral("DEBUG Executando operação antes..."),
+                           QStringLiteral("INFO Iniciando restore..."),
+                           QStringLiteral("TRACE Apresentando formulário de progresso."),
+                           QStringLiteral("DEBUG Executando operação..."),
+                           QStringLiteral("INFO Renomeando arquivo [%1] para [%2].").arg(instalacao.Banco, bancoTmp),
+                           QStringLiteral("INFO Renomeando a pasta [%1] para [%2].").arg(imagens, imagensTmp),
+                           QStringLiteral("INFO Realizando o restore do arquivo: [%1].").arg(arquivo),
+                           QStringLiteral("INFO Utilizando o diretorio base: [%1].").arg(instalacao.Base),
+                           QStringLiteral("INFO Extraindo os arquivos..."),
+                           QStringLiteral("INFO Excluindo a pasta [%1].").arg(imagensTmp),
+                           QStringLiteral("INFO Excluindo o arquivo [%1].").arg(bancoTmp),
+                           QStringLiteral("INFO Processo de restore concluido."),
+                           QStringLiteral("TRACE fechando formulário de progresso."),
+                           QStringLiteral("DEBUG Executando operação depois..."),
+                           QStringLiteral("INFO Restore finalizado."),
+                           QStringLiteral("DEBUG Formulário principal habilitado."),
+                           QStringLiteral("DEBUG Operação concluída."),
+                           QStringLiteral("DEBUG Banco de dados aberto.")}));
+
+    // The replaced data went to the trash, not lost.
+    const QString lixeira = instalacao.Raiz + QStringLiteral("/usuario/Trash/files");
+    if (QFileInfo(lixeira).isDir()) {
+        EXPECT_EQ(ReadFileBytes(lixeira + QStringLiteral("/Avaliacoes.tmp/9LG[1].jpg")), QByteArray("nova"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Processo, RestoreVariantes,
+                         ::testing::Values(RVariante{"padrao", {true, false}}, RVariante{"pasta sem separador", {false, false}},
+                                           RVariante{"banco fora da base", {false, true}}),
+                         [](const ::testing::TestParamInfo<RVariante> &info) { return std::to_string(info.index); });
+
+TEST(TProcessoRestore, ParentStepsThatLeadToTheConfiguredPlacesAreAccepted)
+{
+    InstallScriptedPresenter();
+    TInstalacaoTeste instalacao;
+    FreeDAOFacade();
+    const QByteArray banco = ReadFileBytes(instalacao.Banco);
+    const QString arquivo = instalacao.Arquivos + QStringLiteral("/passos.bqvt");
+    EscreverZip(arquivo, {{QStringLiteral("Avaliacoes/"), {}, 040755},
+                          {QStringLiteral("Avaliacoes/../Avaliacoes/5LG[5].jpg"), "cinco"},
+                          {QStringLiteral("../programa/Dorv.dat"), banco},
+                          {instalacao.PastaImagens + QStringLiteral("/6LG[6].jpg"), "seis"}});
+    DAOFacade();
+
+    TScriptedFormularioProcesso formulario;
+    auto restore = Restaurar(instalacao, arquivo, formulario);
+
+    EXPECT_EQ(restore->GetResultado(), TResultadoProcesso::rpConcluido) << restore->GetMensagemErro().toStdString();
+    EXPECT_EQ(QDir(instalacao.PastaImagens).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("5LG[5].jpg"), QStringLiteral("6LG[6].jpg")}));
+    EXPECT_EQ(ReadFileBytes(instalacao.PastaImagens + QStringLiteral("/5LG[5].jpg")), QByteArray("cinco"));
+    EXPECT_TRUE(instalacao.NomesTmp().isEmpty());
+    EXPECT_TRUE(BancoAberto());
+}
+
+TEST(TProcessoRestore, AnyFailurePutsThePreviousDataBackByteForByte)
+{
+    struct RCaso
+    {
+        const char *Nome;
+        // Builds the archive; the installation is at hand for paths and bytes.
+        std::function<void(const TInstalacaoTeste &, const QString &)> Montar;
+        // Part of the failure message, when the case has a telling one.
+        QString Mensagem;
+    };
+    const auto comBanco = [](const TInstalacaoTeste &i, std::vector<REntradaZip> entradas) {
+        entradas.insert(entradas.begin(), REntradaZip{QStringLiteral("Avaliacoes/7LG[7].jpg"), "sete"});
+        entradas.push_back(REntradaZip{QStringLiteral("Dorv.dat"), ReadFileBytes(i.Banco)});
+        return entradas;
+    };
+    const RCaso casos[] = {
+        {"arquivo truncado",
+         [](const TInstalacaoTeste &i, const QString &a) {
+             FazerBackup(i, a);
+             const QByteArray bytes = ReadFileBytes(a);
+             WriteFileBytes(a, bytes.left(bytes.size() / 2));
+         },
+         QStringLiteral("danificado")},
+        {"dados corrompidos",
+         [](const TInstalacaoTeste &i, const QString &a) {
+             FazerBackup(i, a);
+             QByteArray bytes = ReadFileBytes(a);
+             // The images are stored as they are: find one inside the archive.
+             const qsizetype pos = bytes.indexOf(TInstalacaoTeste::BytesImagem(2, 70000).mid(30000, 64));
+             ASSERT_GT(pos, 0);
+             bytes[pos] = static_cast<char>(bytes[pos] ^ 0x55);
+             WriteFileBytes(a, bytes);
+         },
+         QStringLiteral("dados danificados")},
+        {"volta acima da base",
+         [&](const TInstalacaoTeste &i, const QString &a) { EscreverZip(a, comBanco(i, {{QStringLiteral("../fora.txt"), "x"}})); },
+         QStringLiteral("O arquivo de backup contém uma entrada inválida: [../fora.txt].")},
+        {"volta pela pasta de imagens",
+         [&](const TInstalacaoTeste &i, const QString &a) {
+             EscreverZip(a, comBanco(i, {{QStringLiteral("Avaliacoes/../../fora.txt"), "x"}}));
+         },
+         QStringLiteral("[Avaliacoes/../../fora.txt]")},
+        {"caminho absoluto",
+         [&](const TInstalacaoTeste &i, const QString &a) {
+             EscreverZip(a, comBanco(i, {{i.Raiz + QStringLiteral("/fora.txt"), "x"}}));
+         },
+         QStringLiteral("entrada inválida")},
+        {"link simbolico",
+         [&](const TInstalacaoTeste &i, const QString &a) {
+             EscreverZip(a, comBanco(i, {{QStringLiteral("Avaliacoes/link.jpg"), (i.Raiz + QStringLiteral("/fora.txt")).toUtf8(), 0120777}}));
+         },
+         QStringLiteral("[Avaliacoes/link.jpg]")},
+        {"fifo",
+         [&](const TInstalacaoTeste &i, const QString &a) {
+             EscreverZip(a, comBanco(i, {{QStringLiteral("Avaliacoes/fila.jpg"), {}, 010644}}));
+         },
+         QStringLiteral("[Avaliacoes/fila.jpg]")},
+        {"sub-pasta das imagens",
+         [&](const TInstalacaoTeste &i, const QString &a) { EscreverZip(a, comBanco(i, {{QStringLiteral("Avaliacoes/sub/x.jpg"), "x"}})); },
+         QStringLiteral("[Avaliacoes/sub/x.jpg]")},
+        {"pasta de outro lugar",
+         [&](const TInstalacaoTeste &i, const QString &a) { EscreverZip(a, comBanco(i, {{QStringLiteral("outra/"), {}}})); },
+         QStringLiteral("[outra/]")},
+        {"sem o banco de dados",
+         [](const TInstalacaoTeste &, const QString &a) { EscreverZip(a, {{QStringLiteral("Avaliacoes/7LG[7].jpg"), "sete"}}); },
+         QStringLiteral("não contém o banco de dados")},
+        {"nao e zip",
+         [](const TInstalacaoTeste &, const QString &a) { WriteFileBytes(a, "isto não é um arquivo zip"); },
+         QStringLiteral("danificado")},
+    };
+    // One case per call: a failed ASSERT ends only its own case.
+    const auto verificar = [&](const RCaso &caso) {
+        SCOPED_TRACE(caso.Nome);
+        InstallScriptedPresenter();
+        TInstalacaoTeste instalacao;
+        const QString arquivo = instalacao.Arquivos + QStringLiteral("/ruim.bqvt");
+        FreeDAOFacade();
+        caso.Montar(instalacao, arquivo);
+        DAOFacade();
+        const auto antes = instalacao.Instantaneo();
+        instalacao.LimparLog();
+
+        TScriptedFormularioProcesso formulario;
+        auto restore = Restaurar(instalacao, arquivo, formulario);
+
+        EXPECT_EQ(restore->GetResultado(), TResultadoProcesso::rpFalhou);
+        EXPECT_EQ(instalacao.Instantaneo(), antes);
+        EXPECT_TRUE(instalacao.NomesTmp().isEmpty());
+        EXPECT_FALSE(QFileInfo(instalacao.Raiz + QStringLiteral("/fora.txt")).exists());
+        EXPECT_FALSE(QFileInfo(instalacao.Raiz + QStringLiteral("/fora.txt")).isSymLink());
+        EXPECT_TRUE(BancoAberto());
+        EXPECT_TRUE(formulario.Mensagens().isEmpty());
+        ASSERT_EQ(Erros().size(), 1);
+        EXPECT_TRUE(Erros().front().startsWith(kFalha)) << Erros().front().toStdString();
+        EXPECT_TRUE(restore->GetMensagemErro().contains(caso.Mensagem)) << restore->GetMensagemErro().toStdString();
+        EXPECT_EQ(Erros().front(), kFalha + restore->GetMensagemErro());
+
+        const QStringList log = instalacao.LinhasLog();
+        const QString imagens = instalacao.PastaImagens + QLatin1Char('/');
+        const QString imagensTmp = instalacao.PastaImagens + QStringLiteral(".tmp");
+        const QString bancoTmp = instalacao.Banco + QStringLiteral(".tmp");
+        const qsizetype erro =
+            log.indexOf(QStringLiteral("ERROR Falha ao realizar o restore. Mensagem de erro [%1].").arg(restore->GetMensagemErro()));
+        ASSERT_GE(erro, 0);
+        EXPECT_EQ(log.mid(erro + 1, 4),
+                  (QStringList{QStringLiteral("INFO Excluindo pasta: [%1].").arg(imagens),
+                               QStringLiteral("INFO Renomeando a pasta [%1] para [%2].").arg(imagensTmp, imagens),
+                               QStringLiteral("INFO Excluindo o arquivo: [%1].").arg(instalacao.Banco),
+                               QStringLiteral("INFO Renomeando o arquivo [%1] para [%2].").arg(bancoTmp, instalacao.Banco)}));
+        EXPECT_FALSE(log.contains(QStringLiteral("INFO Processo de restore concluido.")));
+    };
+    for (const RCaso &caso : casos)
+        verificar(caso);
+}
+
+TEST(TProcessoRestore, AFailedRenameStopsBeforeAnythingIsTouched)
+{
+    struct RCaso
+    {
+        const char *Nome;
+        QString Sobra;        // a leftover of an earlier run, in the way of a rename
+        bool BancoRenomeado;  // whether the first rename happened (and is undone)
+    } casos[] = {
+        {"banco", QStringLiteral("/programa/Dorv.dat.tmp"), false},
+        {"pasta", QStringLiteral("/programa/Avaliacoes.tmp/velha.jpg"), true},
+    };
+    // One case per call: a failed ASSERT ends only its own case.
+    const auto verificar = [&](const RCaso &caso) {
+        SCOPED_TRACE(caso.Nome);
+        InstallScriptedPresenter();
+        TInstalacaoTeste instalacao;
+        const QString arquivo = instalacao.Arquivos + QStringLiteral("/copia.bqvt");
+        FazerBackup(instalacao, arquivo);
+        WriteFileBytes(instalacao.Raiz + caso.Sobra, "sobra de outra vez");
+        const auto antes = instalacao.Instantaneo();
+        instalacao.LimparLog();
+
+        TScriptedFormularioProcesso formulario;
+        auto restore = Restaurar(instalacao, arquivo, formulario);
+
+        EXPECT_EQ(restore->GetResultado(), TResultadoProcesso::rpFalhou);
+        EXPECT_TRUE(restore->GetMensagemErro().startsWith(QStringLiteral("Não foi possível renomear")))
+            << restore->GetMensagemErro().toStdString();
+        EXPECT_EQ(instalacao.Instantaneo(), antes);
+        ASSERT_EQ(Erros().size(), 1);
+        EXPECT_EQ(Erros().front(), kFalha + restore->GetMensagemErro());
+        const QStringList log = instalacao.LinhasLog();
+        EXPECT_FALSE(log.contains(QStringLiteral("INFO Extraindo os arquivos...")));
+        // The image folder was never renamed: nothing of it is removed.
+        EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Excluindo pasta")));
+        EXPECT_EQ(log.contains(QStringLiteral("INFO Renomeando o arquivo [%1.tmp] para [%1].").arg(instalacao.Banco)),
+                  caso.BancoRenomeado);
+        EXPECT_TRUE(BancoAberto());
+    };
+    for (const RCaso &caso : casos)
+        verificar(caso);
+}
+
+TEST(TProcessoRestore, ADatabaseOfSchemaVersionTwoIsUpgradedOnReopening)
+{
+    InstallScriptedPresenter();
+    TInstalacaoTeste instalacao;
+    FreeDAOFacade();
+    // A version 2 database: no Versao row 3, and sheet 13 as version 2 left it.
+    const QString v2 = instalacao.Raiz + QStringLiteral("/v2.dat");
+    ASSERT_TRUE(QFile::copy(instalacao.Banco, v2));
+    instalacao.ExecutarSQL(v2, {QStringLiteral("DELETE FROM Versao WHERE NumVersao = 3"),
+                                QStringLiteral("UPDATE FolhaDeTeste SET TipoFolha = 'CA', NomeArquivo = '2CA[167059].jpg' WHERE ID = 13")});
+    ASSERT_EQ(instalacao.Consultar(v2, QStringLiteral("SELECT MAX(NumVersao) FROM Versao")).toInt(), 2);
+    const QString arquivo = instalacao.Arquivos + QStringLiteral("/v2.bqvt");
+    EscreverZip(arquivo, {{QStringLiteral("Avaliacoes/2CA[167059].jpg"), "folha"}, {QStringLiteral("Dorv.dat"), ReadFileBytes(v2)}});
+    DAOFacade();
+
+    TScriptedFormularioProcesso formulario;
+    auto restore = Restaurar(instalacao, arquivo, formulario);
+    ASSERT_EQ(restore->GetResultado(), TResultadoProcesso::rpConcluido);
+    EXPECT_TRUE(BancoAberto());
+    FreeDAOFacade();
+
+    EXPECT_EQ(instalacao.Consultar(instalacao.Banco, QStringLiteral("SELECT MAX(NumVersao) FROM Versao")).toInt(), 3);
+    EXPECT_EQ(instalacao.Consultar(instalacao.Banco, QStringLiteral("SELECT TipoFolha || NomeArquivo FROM FolhaDeTeste WHERE ID = 13"))
+                  .toString(),
+              QStringLiteral("UV2UV[167059].jpg"));
+}
+
+TEST(TProcessoRestore, ADatabaseOfALaterSchemaIsRefusedAfterTheMainWindowIsBack)
+{
+    InstallScriptedPresenter();
+    TInstalacaoTeste instalacao;
+    FreeDAOFacade();
+    const QString v4 = instalacao.Raiz + QStringLiteral("/v4.dat");
+    ASSERT_TRUE(QFile::copy(instalacao.Banco, v4));
+    instalacao.ExecutarSQL(v4, {QStringLiteral("INSERT INTO Versao (NumVersao, DataVersao) VALUES (4, '2030-01-01 00:00:00')")});
+    const QString arquivo = instalacao.Arquivos + QStringLiteral("/v4.bqvt");
+    EscreverZip(arquivo, {{QStringLiteral("Dorv.dat"), ReadFileBytes(v4)}});
+    DAOFacade();
+    instalacao.LimparLog();
+
+    InstallScriptedPresenter().QueueAnswer(mrYes);
+    TScriptedFormularioProcesso formulario;
+    formulario.QueueArquivo(arquivo);
+    TProcessoRestore restore(formulario, instalacao.Base);
+    try {
+        restore.Executar();
+        ADD_FAILURE() << "no EDBError";
+    } catch (const EDBError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Versão [4] incompatível com a versão necessária para esta versão [3].")))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(restore.GetResultado(), TResultadoProcesso::rpFalhou);
+    EXPECT_TRUE(formulario.GetJanelaHabilitada());
+    EXPECT_TRUE(instalacao.LinhasLog().contains(QStringLiteral("INFO Processo de restore concluido.")));
+    EXPECT_FALSE(instalacao.LinhasLog().contains(QStringLiteral("DEBUG Banco de dados aberto.")));
+}
+
+TEST(TProcessoRestore, DecliningChangesNoFileAndReopensTheDatabase)
+{
+    struct RCaso
+    {
+        const char *Nome;
+        QString Arquivo; // empty: the file dialog is cancelled
+        int Resposta;    // to the confirmation, when asked
+        int Perguntas;
+        QStringList Mensagens;
+    } casos[] = {
+        {"dialogo cancelado", QString(), mrYes, 0, {}},
+        {"confirmacao negada", QStringLiteral("copia.bqvt"), mrNo, 1, {}},
+        {"extensao errada", QStringLiteral("copia.zip"), mrYes, 0,
+         {QStringLiteral("O arquivo escolhido não é um arquivo de backup do QVT!")}},
+    };
+    // One case per call: a failed ASSERT ends only its own case.
+    const auto verificar = [&](const RCaso &caso) {
+        SCOPED_TRACE(caso.Nome);
+        TScriptedMessagePresenter &presenter = InstallScriptedPresenter();
+        TInstalacaoTeste instalacao;
+        FazerBackup(instalacao, instalacao.Arquivos + QStringLiteral("/copia.bqvt"));
+        QFile::copy(instalacao.Arquivos + QStringLiteral("/copia.bqvt"), instalacao.Arquivos + QStringLiteral("/copia.zip"));
+        WriteFileBytes(instalacao.PastaImagens + QStringLiteral("/9LG[1].jpg"), "depois do backup");
+        const auto antes = instalacao.Instantaneo();
+        instalacao.LimparLog();
+
+        presenter.QueueAnswer(caso.Resposta);
+        TScriptedFormularioProcesso formulario;
+        formulario.QueueArquivo(caso.Arquivo.isEmpty() ? QString() : instalacao.Arquivos + QLatin1Char('/') + caso.Arquivo);
+        TProcessoRestore restore(formulario, instalacao.Base);
+        restore.Executar();
+
+        EXPECT_EQ(restore.GetResultado(), TResultadoProcesso::rpCancelado);
+        EXPECT_EQ(instalacao.Instantaneo(), antes);
+        EXPECT_EQ(static_cast<int>(presenter.Mensagens().size()), caso.Perguntas);
+        if (caso.Perguntas) {
+            EXPECT_EQ(presenter.Mensagens().front().Texto, kConfirmacao);
+        }
+        EXPECT_EQ(formulario.Mensagens(), caso.Mensagens);
+        EXPECT_FALSE(formulario.Eventos().contains(QStringLiteral("mostrar")));
+        const QStringList log = instalacao.LinhasLog();
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_EQ(log.first(), QStringLiteral("DEBUG Banco de dados fechado."));
+        EXPECT_EQ(log.last(), QStringLiteral("DEBUG Banco de dados aberto."));
+        EXPECT_TRUE(BancoAberto());
+
+        ASSERT_EQ(formulario.Dialogos().size(), 1u);
+        const RDialogoArquivo &d = formulario.Dialogos().front();
+        EXPECT_EQ(d.Titulo, QStringLiteral("Escolha o arquivo de backup a ser restaurado"));
+        EXPECT_EQ(d.DiretorioInicial, QDir::currentPath());
+        EXPECT_EQ(d.Filtro, QStringLiteral("Backup QVT|*.bqvt"));
+        EXPECT_EQ(d.ExtensaoPadrao, QStringLiteral("bqvt"));
+    };
+    for (const RCaso &caso : casos)
+        verificar(caso);
+}
