@@ -1,0 +1,200 @@
+#include "Comandos.h"
+
+#include "Terminal.h"
+
+#include "core/Configuracao.h"
+#include "core/General.h"
+#include "core/LoggingConfigurator.h"
+#include "persistence/DAOFacade.h"
+#include "services/ProcessoBackup.h"
+#include "services/ProcessoRestore.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+// The options every command accepts: the only place they are listed.
+struct ROpcaoComum
+{
+    QString Nome;
+    QString Valor; // how the usage names its value; empty for a switch
+    QString Descricao;
+    std::function<void(ROpcoesComuns &, const QString &)> Aplicar;
+};
+
+const std::vector<ROpcaoComum> &OpcoesComuns()
+{
+    static const std::vector<ROpcaoComum> opcoes = {
+        {QStringLiteral("--ini"), QStringLiteral("ARQUIVO"),
+         QStringLiteral("lê a configuração desse arquivo em vez do Dorv.ini ao lado do programa"),
+         [](ROpcoesComuns &o, const QString &valor) { o.Ini = valor; }},
+        {QStringLiteral("--sim"), QString(),
+         QStringLiteral("responde \"Sim\" às confirmações (sem ela, a pergunta é feita no terminal)"),
+         [](ROpcoesComuns &o, const QString &) { o.Sim = true; }},
+    };
+    return opcoes;
+}
+
+// Runs the process and prints its plain messages: on stdout when it
+// succeeded, on stderr when it was refused or failed.
+int ExecutarProcesso(TAbstractProcesso &processo, const TFormularioTerminal &formulario)
+{
+    const auto mostrarMensagens = [&](FILE *saida) {
+        for (const QString &mensagem : formulario.Mensagens())
+            EscreverLinha(saida, mensagem);
+    };
+    try {
+        processo.Executar();
+    } catch (...) {
+        mostrarMensagens(stderr);
+        throw;
+    }
+    mostrarMensagens(processo.GetResultado() == TResultadoProcesso::rpConcluido ? stdout : stderr);
+
+    switch (processo.GetResultado()) {
+    case TResultadoProcesso::rpConcluido:
+        return kSaidaSucesso;
+    case TResultadoProcesso::rpCancelado:
+        EscreverLinha(stderr, QStringLiteral("Operação cancelada."));
+        return kSaidaFalha;
+    case TResultadoProcesso::rpNaoExecutado:
+    case TResultadoProcesso::rpFalhou:
+        break;
+    }
+    // The process has shown its failure already.
+    return kSaidaFalha;
+}
+
+int ExecutarBackup(const QStringList &argumentos, const ROpcoesComuns &)
+{
+    QString arquivo = argumentos.at(0);
+    // As the save dialog does with a name typed without an extension.
+    if (QFileInfo(arquivo).suffix().isEmpty())
+        arquivo += QLatin1Char('.') + TAbstractProcessoBackupRestore::ExtensaoPadrao;
+    TFormularioTerminal formulario(QFileInfo(arquivo).absoluteFilePath());
+    TProcessoBackup processo(formulario);
+    return ExecutarProcesso(processo, formulario);
+}
+
+int ExecutarRestaurar(const QStringList &argumentos, const ROpcoesComuns &)
+{
+    TFormularioTerminal formulario(QFileInfo(argumentos.at(0)).absoluteFilePath());
+    TProcessoRestore processo(formulario);
+    return ExecutarProcesso(processo, formulario);
+}
+
+const ROpcaoComum *AcharOpcao(const QString &nome)
+{
+    for (const ROpcaoComum &opcao : OpcoesComuns())
+        if (opcao.Nome == nome)
+            return &opcao;
+    return nullptr;
+}
+
+int ErroDeUso(const QString &mensagem)
+{
+    EscreverLinha(stderr, QStringLiteral("dorv-cli: ") + mensagem);
+    EscreverLinha(stderr, TextoUso());
+    return kSaidaUso;
+}
+
+} // namespace
+
+const std::vector<RComando> &Comandos()
+{
+    static const std::vector<RComando> comandos = {
+        {QStringLiteral("backup"), QStringLiteral("ARQUIVO.bqvt"),
+         QStringLiteral("grava no arquivo a cópia de segurança do banco de dados e das imagens das folhas"), 1, 1,
+         ExecutarBackup},
+        {QStringLiteral("restaurar"), QStringLiteral("ARQUIVO.bqvt"),
+         QStringLiteral("põe a cópia de segurança do arquivo no lugar do banco de dados e das imagens atuais"), 1, 1,
+         ExecutarRestaurar},
+    };
+    return comandos;
+}
+
+QString TextoUso()
+{
+    const auto alinhar = [](const QString &texto) { return QStringLiteral("  ") + texto.leftJustified(30) + QLatin1Char(' '); };
+    QStringList linhas;
+    linhas << QStringLiteral("Uso: dorv-cli COMANDO [OPÇÕES] ARGUMENTOS") << QString() << QStringLiteral("Comandos:");
+    for (const RComando &comando : Comandos())
+        linhas << alinhar(comando.Nome + QLatin1Char(' ') + comando.Argumentos) + comando.Descricao;
+    linhas << QString() << QStringLiteral("Opções:");
+    for (const ROpcaoComum &opcao : OpcoesComuns())
+        linhas << alinhar(opcao.Valor.isEmpty() ? opcao.Nome : opcao.Nome + QLatin1Char(' ') + opcao.Valor) + opcao.Descricao;
+    linhas << alinhar(QStringLiteral("--ajuda")) + QStringLiteral("mostra este texto");
+    linhas << QString()
+           << QStringLiteral("Saída: 0 quando o comando é concluído, 1 quando falha ou é cancelado, 2 quando a linha de "
+                             "comando está errada.");
+    return linhas.join(QLatin1Char('\n'));
+}
+
+int ExecutarLinhaDeComando(const QStringList &argumentos)
+{
+    if (argumentos.isEmpty())
+        return ErroDeUso(QStringLiteral("falta o comando."));
+    if (argumentos.contains(QStringLiteral("--ajuda")) || argumentos.contains(QStringLiteral("-h"))) {
+        EscreverLinha(stdout, TextoUso());
+        return kSaidaSucesso;
+    }
+
+    const RComando *comando = nullptr;
+    for (const RComando &c : Comandos())
+        if (c.Nome == argumentos.at(0))
+            comando = &c;
+    if (!comando)
+        return ErroDeUso(QStringLiteral("comando desconhecido: %1").arg(argumentos.at(0)));
+
+    ROpcoesComuns opcoes;
+    QStringList posicionais;
+    for (qsizetype i = 1; i < argumentos.size(); ++i) {
+        const QString &argumento = argumentos.at(i);
+        if (!argumento.startsWith(QLatin1String("--"))) {
+            posicionais << argumento;
+            continue;
+        }
+        const qsizetype igual = argumento.indexOf(QLatin1Char('='));
+        const QString nome = igual < 0 ? argumento : argumento.left(igual);
+        const ROpcaoComum *opcao = AcharOpcao(nome);
+        if (!opcao)
+            return ErroDeUso(QStringLiteral("opção desconhecida: %1").arg(argumento));
+        QString valor;
+        if (opcao->Valor.isEmpty()) {
+            if (igual >= 0)
+                return ErroDeUso(QStringLiteral("a opção %1 não recebe valor.").arg(nome));
+        } else if (igual >= 0) {
+            valor = argumento.mid(igual + 1);
+        } else if (i + 1 < argumentos.size()) {
+            valor = argumentos.at(++i);
+        }
+        if (!opcao->Valor.isEmpty() && valor.isEmpty())
+            return ErroDeUso(QStringLiteral("falta o valor da opção %1.").arg(nome));
+        opcao->Aplicar(opcoes, valor);
+    }
+    if (posicionais.size() < comando->MinArgumentos || posicionais.size() > comando->MaxArgumentos)
+        return ErroDeUso(QStringLiteral("número de argumentos errado para o comando %1.").arg(comando->Nome));
+
+    if (!opcoes.Ini.isEmpty())
+        SetIniFileName(QFileInfo(opcoes.Ini).absoluteFilePath());
+    TLoggingConfigurator::ConfigureFromFile(GetIniFileName(), QCoreApplication::applicationDirPath());
+    SetMessagePresenter(std::make_unique<TTerminalMessagePresenter>(opcoes.Sim));
+
+    int codigo = kSaidaFalha;
+    try {
+        codigo = comando->Executar(posicionais, opcoes);
+    } catch (const std::exception &e) {
+        EscreverLinha(stderr, QStringLiteral("Erro: ") + MensagemDaExcecao(e));
+        codigo = kSaidaFalha;
+    }
+    try {
+        FreeDAOFacade();
+    } catch (const std::exception &e) {
+        EscreverLinha(stderr, QStringLiteral("Erro: ") + MensagemDaExcecao(e));
+        codigo = kSaidaFalha;
+    }
+    TLoggingConfigurator::Shutdown();
+    FreeConfiguracao();
+    return codigo;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// Exit status of dorv-cli.
+constexpr int kSaidaSucesso = 0;
+constexpr int kSaidaFalha = 1;
+constexpr int kSaidaUso = 2;
+
+// The options every command accepts, read in one place before the command
+// runs.
+struct ROpcoesComuns
+{
+    QString Ini;       // --ini ARQUIVO: this Dorv.ini instead of the one beside the program
+    bool Sim = false;  // --sim: answers "Sim" to every confirmation
+};
+
+// One command of dorv-cli. A new command is one more row of Comandos():
+// its name, its arguments as the usage shows them, a line of description,
+// how many arguments it takes, and what it runs. The configuration, the log
+// and the message presenter are set up before Executar is called, and the
+// database is closed after it returns. Executar returns the exit status;
+// an exception that leaves it is printed on stderr and ends with status 1.
+struct RComando
+{
+    QString Nome;
+    QString Argumentos;
+    QString Descricao;
+    int MinArgumentos = 0;
+    int MaxArgumentos = 0;
+    std::function<int(const QStringList &argumentos, const ROpcoesComuns &opcoes)> Executar;
+};
+
+const std::vector<RComando> &Comandos();
+
+// The usage text, in Portuguese.
+QString TextoUso();
+
+// Runs dorv-cli with its arguments (the program name left out).
+int ExecutarLinhaDeComando(const QStringList &argumentos);

@@ -1,0 +1,192 @@
+#include "../services/InstalacaoTeste.h"
+
+#include "core/General.h"
+#include "services/ProcessoBackup.h"
+#include "services/ProcessoRestore.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// dorv-cli is built beside this test program, so both have the same program
+// folder: the base of the paths stored in the archives.
+QString DorvCli()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/dorv-cli");
+}
+
+struct RSaida
+{
+    int Codigo;
+    QString Saida;
+    QString Erros;
+};
+
+RSaida RodarCli(const QStringList &argumentos, const QByteArray &entrada = QByteArray())
+{
+    QByteArray saida;
+    QByteArray erros;
+    const int codigo = Rodar(DorvCli(), argumentos, &saida, &erros, entrada);
+    return {codigo, QString::fromUtf8(saida), QString::fromUtf8(erros)};
+}
+
+// The installation's data as dorv-cli sees it: the database connection of the
+// test is closed first.
+QMap<QString, QByteArray> Dados(const TInstalacaoTeste &instalacao)
+{
+    FreeDAOFacade();
+    auto dados = instalacao.Instantaneo();
+    // Left out of every backup.
+    for (const char *fora : {"programa/Avaliacoes/.oculto", "programa/Avaliacoes/sub/", "programa/Avaliacoes/sub/dentro.jpg"})
+        dados.remove(QString::fromUtf8(fora));
+    return dados;
+}
+
+void MudarDados(const TInstalacaoTeste &instalacao)
+{
+    FreeDAOFacade();
+    QDir(instalacao.PastaImagens).removeRecursively();
+    WriteFileBytes(instalacao.PastaImagens + QStringLiteral("/9LG[1].jpg"), "outra");
+    instalacao.ExecutarSQL(instalacao.Banco, {QStringLiteral("UPDATE Candidato SET Nome = 'Outro' WHERE ID = 2")});
+}
+
+} // namespace
+
+TEST(DorvCli, AWrongCommandLineEndsWithStatusTwoAndTheUsage)
+{
+    const QStringList casos[] = {
+        {},
+        {QStringLiteral("copiar"), QStringLiteral("a.bqvt")},
+        {QStringLiteral("backup")},
+        {QStringLiteral("backup"), QStringLiteral("a.bqvt"), QStringLiteral("b.bqvt")},
+        {QStringLiteral("restaurar"), QStringLiteral("a.bqvt"), QStringLiteral("--depressa")},
+        {QStringLiteral("restaurar"), QStringLiteral("a.bqvt"), QStringLiteral("--sim=talvez")},
+        {QStringLiteral("backup"), QStringLiteral("a.bqvt"), QStringLiteral("--ini")},
+    };
+    for (const QStringList &argumentos : casos) {
+        SCOPED_TRACE(argumentos.join(QLatin1Char(' ')).toStdString());
+        const RSaida r = RodarCli(argumentos);
+        EXPECT_EQ(r.Codigo, 2);
+        EXPECT_TRUE(r.Erros.contains(QStringLiteral("Uso: dorv-cli COMANDO")));
+        EXPECT_TRUE(r.Erros.contains(QStringLiteral("restaurar ARQUIVO.bqvt")));
+        EXPECT_TRUE(r.Saida.isEmpty());
+    }
+
+    const RSaida ajuda = RodarCli({QStringLiteral("--ajuda")});
+    EXPECT_EQ(ajuda.Codigo, 0);
+    EXPECT_TRUE(ajuda.Saida.contains(QStringLiteral("--ini ARQUIVO")));
+}
+
+TEST(DorvCli, ABackupOfTheCommandLineRestoresOnTheDesktopPath)
+{
+    TScriptedMessagePresenter &presenter = InstallScriptedPresenter();
+    TInstalacaoTeste instalacao({}, QCoreApplication::applicationDirPath());
+    const auto dados = Dados(instalacao);
+    // Relative to the working folder, without extension: ".bqvt" is added.
+    const QString trabalhoAnterior = QDir::currentPath();
+    QDir::setCurrent(instalacao.Arquivos);
+    const RSaida r = RodarCli({QStringLiteral("backup"), QStringLiteral("agendado"), QStringLiteral("--ini"), instalacao.Ini});
+    QDir::setCurrent(trabalhoAnterior);
+    ASSERT_EQ(r.Codigo, 0) << r.Erros.toStdString();
+    EXPECT_EQ(r.Saida, QStringLiteral("Processo de cópia de segurança finalizado!\n"));
+    const QString arquivo = instalacao.Arquivos + QStringLiteral("/agendado.bqvt");
+    EXPECT_EQ(ListarComUnzip(arquivo).size(), 4);
+
+    MudarDados(instalacao);
+    presenter.QueueAnswer(mrYes);
+    TScriptedFormularioProcesso formulario;
+    formulario.QueueArquivo(arquivo);
+    TProcessoRestore restore(formulario);
+    restore.Executar();
+    EXPECT_EQ(restore.GetResultado(), TResultadoProcesso::rpConcluido) << restore.GetMensagemErro().toStdString();
+    EXPECT_EQ(Dados(instalacao), dados);
+}
+
+TEST(DorvCli, RestaurarAsksOnTheTerminalUnlessToldSim)
+{
+    struct RCaso
+    {
+        const char *Nome;
+        bool Sim;
+        QByteArray Entrada;
+        int Codigo;
+        bool Restaurado;
+    } casos[] = {
+        {"--sim", true, {}, 0, true},
+        {"responde s", false, "s\n", 0, true},
+        {"responde n", false, "n\n", 1, false},
+        {"sem resposta", false, {}, 1, false},
+    };
+    // One case per call: a failed ASSERT ends only its own case.
+    const auto verificar = [&](const RCaso &caso) {
+        SCOPED_TRACE(caso.Nome);
+        InstallScriptedPresenter();
+        TInstalacaoTeste instalacao({}, QCoreApplication::applicationDirPath());
+        const QString arquivo = instalacao.Arquivos + QStringLiteral("/desktop.bqvt");
+        TScriptedFormularioProcesso formulario;
+        formulario.QueueArquivo(arquivo);
+        TProcessoBackup backup(formulario);
+        backup.Executar();
+        ASSERT_EQ(backup.GetResultado(), TResultadoProcesso::rpConcluido);
+        const auto salvos = Dados(instalacao);
+        MudarDados(instalacao);
+        const auto mudados = Dados(instalacao);
+
+        QStringList argumentos{QStringLiteral("restaurar"), arquivo, QStringLiteral("--ini=") + instalacao.Ini};
+        if (caso.Sim)
+            argumentos << QStringLiteral("--sim");
+        const RSaida r = RodarCli(argumentos, caso.Entrada);
+
+        EXPECT_EQ(r.Codigo, caso.Codigo) << r.Erros.toStdString();
+        EXPECT_TRUE(r.Erros.contains(QStringLiteral("Você confirma a restauração desse arquivo?")));
+        EXPECT_EQ(Dados(instalacao), caso.Restaurado ? salvos : mudados);
+        EXPECT_TRUE(instalacao.NomesTmp().isEmpty());
+        if (caso.Restaurado) {
+            EXPECT_EQ(r.Saida, QStringLiteral("Processo de restauração da cópia de segurança finalizado!\n"));
+        } else {
+            EXPECT_TRUE(r.Erros.contains(QStringLiteral("Operação cancelada.")));
+        }
+    };
+    for (const RCaso &caso : casos)
+        verificar(caso);
+}
+
+TEST(DorvCli, FailuresEndWithStatusOneAndTheMessageOnStderr)
+{
+    InstallScriptedPresenter();
+    TInstalacaoTeste instalacao({}, QCoreApplication::applicationDirPath());
+    const QString danificado = instalacao.Arquivos + QStringLiteral("/danificado.bqvt");
+    WriteFileBytes(danificado, "PK isto não é um arquivo zip");
+    const QString zip = instalacao.Arquivos + QStringLiteral("/copia.zip");
+    const auto dados = Dados(instalacao);
+
+    struct RCaso
+    {
+        const char *Nome;
+        QStringList Argumentos;
+        QString Mensagem;
+    } casos[] = {
+        {"arquivo danificado", {QStringLiteral("restaurar"), danificado, QStringLiteral("--sim")},
+         QStringLiteral("Erro: Falha ao realizar a restauração da cópia de segurança! ")},
+        {"extensao errada", {QStringLiteral("backup"), zip},
+         QStringLiteral("O arquivo escolhido não é um arquivo de backup do QVT!")},
+        {"pasta inexistente", {QStringLiteral("backup"), instalacao.Raiz + QStringLiteral("/nao/existe.bqvt")},
+         QStringLiteral("Erro: Falha ao realizar a cópia de segurança! ")},
+    };
+    for (const RCaso &caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        const RSaida r = RodarCli(caso.Argumentos + QStringList{QStringLiteral("--ini"), instalacao.Ini});
+        EXPECT_EQ(r.Codigo, 1);
+        EXPECT_TRUE(r.Erros.contains(caso.Mensagem)) << r.Erros.toStdString();
+        EXPECT_TRUE(r.Saida.isEmpty()) << r.Saida.toStdString();
+        EXPECT_EQ(Dados(instalacao), dados);
+        EXPECT_FALSE(QFileInfo::exists(zip));
+    }
+
+    const QString semIni = instalacao.Raiz + QStringLiteral("/sem/Dorv.ini");
+    const RSaida r = RodarCli({QStringLiteral("backup"), danificado, QStringLiteral("--ini"), semIni});
+    EXPECT_EQ(r.Codigo, 1);
+    EXPECT_EQ(r.Erros, QStringLiteral("Erro: Arquivo de configuração [%1] inexistente.\n").arg(semIni));
+}
