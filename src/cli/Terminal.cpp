@@ -1,5 +1,7 @@
 #include "Terminal.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <iostream>
 #include <string>
@@ -61,4 +63,14 @@ TFormularioTerminal::TFormularioTerminal(const QString &arquivo)
     : TScriptedFormularioProcesso(false)
 {
     QueueArquivo(arquivo);
+}
+
+bool TFormularioTerminal::EscolherArquivoParaAbrir(const RDialogoArquivo &dialogo, QString *arquivo)
+{
+    if (!TScriptedFormularioProcesso::EscolherArquivoParaAbrir(dialogo, arquivo))
+        return false;
+    if (QFileInfo(*arquivo).isFile())
+        return true;
+    EscreverLinha(stderr, QStringLiteral("Erro: o arquivo [%1] não existe.").arg(*arquivo));
+    return false;
 }

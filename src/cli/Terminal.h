@@ -33,4 +33,6 @@ class TFormularioTerminal : public TScriptedFormularioProcesso
 {
 public:
     explicit TFormularioTerminal(const QString &arquivo);
+    // As an open dialog does, only an existing file is accepted.
+    bool EscolherArquivoParaAbrir(const RDialogoArquivo &dialogo, QString *arquivo) override;
 };

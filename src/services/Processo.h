@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <exception>
+
 // How the last run of a process ended.
 enum class TResultadoProcesso {
     rpNaoExecutado, // Executar not called yet

@@ -174,6 +174,8 @@ TEST(DorvCli, FailuresEndWithStatusOneAndTheMessageOnStderr)
          QStringLiteral("O arquivo escolhido não é um arquivo de backup do QVT!")},
         {"pasta inexistente", {QStringLiteral("backup"), instalacao.Raiz + QStringLiteral("/nao/existe.bqvt")},
          QStringLiteral("Erro: Falha ao realizar a cópia de segurança! ")},
+        {"arquivo inexistente", {QStringLiteral("restaurar"), instalacao.Raiz + QStringLiteral("/nao/existe.bqvt"), QStringLiteral("--sim")},
+         QStringLiteral("Erro: o arquivo [%1/nao/existe.bqvt] não existe.").arg(instalacao.Raiz)},
     };
     for (const RCaso &caso : casos) {
         SCOPED_TRACE(caso.Nome);
