@@ -1,8 +1,12 @@
 #include "CreateNewTeste.h"
 
+#include "TesteCadeias.h"
 #include "TesteCirculos.h"
 #include "TesteEscadas.h"
 #include "TesteLineogramas.h"
+#include "TesteParalelas.h"
+#include "TesteUs.h"
+#include "TesteZigZag.h"
 
 #include <memory>
 
@@ -10,6 +14,15 @@ TTeste *CreateNewTeste(TTiposDeTeste tipo, TTestes &testes)
 {
     std::unique_ptr<TTeste> teste;
     switch (tipo) {
+    case TTiposDeTeste::Us:
+        teste = std::make_unique<TTesteUs>();
+        break;
+    case TTiposDeTeste::Paralelas:
+        teste = std::make_unique<TTesteParalelas>();
+        break;
+    case TTiposDeTeste::ZigueZague:
+        teste = std::make_unique<TTesteZigZag>();
+        break;
     case TTiposDeTeste::Lineogramas:
         teste = std::make_unique<TTesteLineogramas>();
         break;
@@ -18,6 +31,9 @@ TTeste *CreateNewTeste(TTiposDeTeste tipo, TTestes &testes)
         break;
     case TTiposDeTeste::Circulos:
         teste = std::make_unique<TTesteCirculos>();
+        break;
+    case TTiposDeTeste::Cadeias:
+        teste = std::make_unique<TTesteCadeias>();
         break;
     default:
         break;
