@@ -4,9 +4,6 @@
 #include "TesteCirculos.h"
 #include "TesteEscadas.h"
 #include "TesteLineogramas.h"
-#include "TesteParalelas.h"
-#include "TesteUs.h"
-#include "TesteZigZag.h"
 
 #include <memory>
 
@@ -14,15 +11,6 @@ TTeste *CreateNewTeste(TTiposDeTeste tipo, TTestes &testes)
 {
     std::unique_ptr<TTeste> teste;
     switch (tipo) {
-    case TTiposDeTeste::Us:
-        teste = std::make_unique<TTesteUs>();
-        break;
-    case TTiposDeTeste::Paralelas:
-        teste = std::make_unique<TTesteParalelas>();
-        break;
-    case TTiposDeTeste::ZigueZague:
-        teste = std::make_unique<TTesteZigZag>();
-        break;
     case TTiposDeTeste::Lineogramas:
         teste = std::make_unique<TTesteLineogramas>();
         break;
