@@ -77,10 +77,40 @@ void MarcarCirculos(TFolhaDeTeste &folha, TMao mao, TSubTiposDeTeste subTipo)
     e.Add(std::make_unique<TQuadrado>(22.4, 17.1, 43.2, 37.6));
 }
 
+// Rectangle around the third link, the two band lines 50 mm apart as the
+// analysis draws them from it, then a rectangle around each link inside the
+// band: twelve going up, eleven going down, drifting a little sideways.
+void MarcarCadeias(TFolhaDeTeste &folha, TMao mao, TSubTiposDeTeste subTipo)
+{
+    TElementosTeste &e = Criar(folha, TTiposDeTeste::Cadeias, mao, subTipo)->GetElementos();
+    const bool sobe = subTipo == TSubTiposDeTeste::Egocifugo || subTipo == TSubTiposDeTeste::Ascendentes;
+    const double desvio = mao == TMao::Direita ? 0.3 : -0.25;
+    if (sobe) {
+        e.Add(std::make_unique<TQuadrado>(40, 100, 50, 110));
+        e.Add(std::make_unique<TReta>(0, 100, 90, 100));
+        e.Add(std::make_unique<TReta>(0, 50, 90, 50));
+        for (int i = 0; i < 12; ++i) {
+            const double x = 45 + desvio * i;
+            const double y = 97 - 4 * i;
+            e.Add(std::make_unique<TQuadrado>(x - 3, y - 1.8, x + 3.1, y + 1.7));
+        }
+    } else {
+        e.Add(std::make_unique<TQuadrado>(40, 140, 50, 150));
+        e.Add(std::make_unique<TReta>(0, 150, 90, 150));
+        e.Add(std::make_unique<TReta>(0, 200, 90, 200));
+        for (int i = 0; i < 11; ++i) {
+            const double x = 45 - desvio * i;
+            const double y = 153 + 4.2 * i;
+            e.Add(std::make_unique<TQuadrado>(x - 2.9, y - 1.7, x + 3, y + 1.9));
+        }
+    }
+}
+
 const std::map<TTiposDeTeste, TMarcador> kMarcadores = {
     {TTiposDeTeste::Lineogramas, MarcarLineogramas},
     {TTiposDeTeste::Escadas, MarcarEscadas},
     {TTiposDeTeste::Circulos, MarcarCirculos},
+    {TTiposDeTeste::Cadeias, MarcarCadeias},
 };
 
 // ------------------------------------------------------------ assessment
