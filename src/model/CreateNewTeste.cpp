@@ -4,6 +4,7 @@
 #include "TesteCirculos.h"
 #include "TesteEscadas.h"
 #include "TesteLineogramas.h"
+#include "TesteZigZag.h"
 
 #include <memory>
 
@@ -11,6 +12,9 @@ TTeste *CreateNewTeste(TTiposDeTeste tipo, TTestes &testes)
 {
     std::unique_ptr<TTeste> teste;
     switch (tipo) {
+    case TTiposDeTeste::ZigueZague:
+        teste = std::make_unique<TTesteZigZag>();
+        break;
     case TTiposDeTeste::Lineogramas:
         teste = std::make_unique<TTesteLineogramas>();
         break;
