@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -80,7 +81,8 @@ bool TProcessoBackup::ObterNomeArquivoBackup()
                      TTipoMensagem::tmConfirmacao, TBotoesMensagem::bmSimNao, TBotaoPadrao::bpSegundo)
         == mrNo)
         return false;
-    QFile::remove(arquivo);
+    // The old backup is replaced only once the new one is complete (see
+    // GravarArquivo): a failed backup must not leave the user with neither.
     TLogger::GetInstance().Info(QStringLiteral("Arquivo de backup será sobrescrito."));
     return true;
 }
@@ -125,7 +127,14 @@ void TProcessoBackup::GravarArquivo()
     const QString entradaBanco = CaminhoRelativo(base, bancoDeDados);
 
     log.Info(QStringLiteral("Realizando o backup no arquivo: [%1].").arg(FArquivoBackup));
-    QuaZip zip(FArquivoBackup);
+    // The archive is written under a hidden temporary name beside the chosen
+    // one and takes its name only when complete; a failure removes it.
+    QTemporaryFile temporario(QFileInfo(FArquivoBackup).absolutePath() + QStringLiteral("/.backup-XXXXXX.tmp"));
+    if (!temporario.open())
+        throw EAppAbstractException(QStringLiteral("Não foi possível criar o arquivo [%1].").arg(FArquivoBackup));
+    const QString caminhoTemporario = temporario.fileName();
+    temporario.close();
+    QuaZip zip(caminhoTemporario);
     zip.setUtf8Enabled(true);
     if (!zip.open(QuaZip::mdCreate))
         throw EAppAbstractException(QStringLiteral("Não foi possível criar o arquivo [%1].").arg(FArquivoBackup));
@@ -156,6 +165,11 @@ void TProcessoBackup::GravarArquivo()
     if (zip.getZipError() != ZIP_OK)
         throw EAppAbstractException(
             QStringLiteral("Não foi possível gravar o arquivo [%1] (erro %2).").arg(FArquivoBackup, QString::number(zip.getZipError())));
+    if (QFileInfo::exists(FArquivoBackup) && !QFile::remove(FArquivoBackup))
+        throw EAppAbstractException(QStringLiteral("Não foi possível substituir o arquivo [%1].").arg(FArquivoBackup));
+    if (!QFile::rename(caminhoTemporario, FArquivoBackup))
+        throw EAppAbstractException(QStringLiteral("Não foi possível gravar o arquivo [%1].").arg(FArquivoBackup));
+    temporario.setAutoRemove(false);
 
     log.Info(QStringLiteral("Backup concluido."));
     GetFormulario().ShowMessage(QStringLiteral("Processo de cópia de segurança finalizado!"));

@@ -6,10 +6,16 @@
 #include "core/Exceptions.h"
 #include "core/General.h"
 #include "core/Logger.h"
+#include "persistence/DAOFacade.h"
+#include "persistence/DBError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -18,6 +24,39 @@
 #include <vector>
 
 namespace {
+
+// The restored database must be one this program can open: once the swap is
+// final the previous database is gone, so a file of a later schema version
+// (or one that is not a database) fails the restore while the old data can
+// still be put back.
+void verificarBancoRestaurado(const QString &caminho)
+{
+    const QString conexao = QStringLiteral("verificacao-restore-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString erro;
+    int versao = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexao);
+        db.setDatabaseName(caminho);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            erro = db.lastError().text();
+        } else {
+            QSqlQuery query(db);
+            if (!query.exec(QStringLiteral("SELECT MAX(NumVersao) FROM Versao")))
+                erro = query.lastError().text();
+            else if (query.next())
+                versao = query.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conexao);
+    if (!erro.isEmpty())
+        throw EDBError(QStringLiteral("O banco de dados do arquivo de backup não pode ser aberto. Mensagem [%1].").arg(erro));
+    if (versao > TDAOFacade::VersaoBancoDeDados)
+        throw EDBError(QStringLiteral("Versão [%1] incompatível com a versão necessária para esta versão [%2].")
+                           .arg(versao)
+                           .arg(TDAOFacade::VersaoBancoDeDados));
+}
 
 // Unix file types in the high half of an entry's external attributes.
 constexpr quint32 kTipoMascara = 0170000;
@@ -160,6 +199,7 @@ void TProcessoRestore::ExecutarOperacao()
         pastaRenomeada = true;
 
         Extrair(bancoDeDados, pastaImagens);
+        verificarBancoRestaurado(bancoDeDados);
     } catch (const std::exception &e) {
         QString mensagem = MensagemDaExcecao(e);
         log.Error(QStringLiteral("Falha ao realizar o restore. Mensagem de erro [%1].").arg(mensagem));

@@ -219,6 +219,28 @@ TEST(TProcessoBackup, ExtensionIsCheckedBeforeAnythingIsWrittenOrDeleted)
         verificar(caso);
 }
 
+TEST(TProcessoBackup, AFailedOverwriteKeepsTheOldBackup)
+{
+    TScriptedMessagePresenter &presenter = Presenter();
+    presenter.QueueAnswer(mrYes);
+    TInstalacaoTeste instalacao;
+    const QString arquivo = instalacao.Arquivos + QStringLiteral("/copia.bqvt");
+    WriteFileBytes(arquivo, "backup antigo");
+    // An image that cannot be read makes the new backup fail half-way: a
+    // kernel file that opens but refuses every read.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/clear_refs"), instalacao.PastaImagens + QStringLiteral("/zz.jpg")));
+
+    TScriptedFormularioProcesso formulario;
+    formulario.QueueArquivo(arquivo);
+    TProcessoBackup processo(formulario, instalacao.Base);
+    processo.Executar();
+
+    EXPECT_EQ(processo.GetResultado(), TResultadoProcesso::rpFalhou);
+    EXPECT_EQ(ReadFileBytes(arquivo), QByteArray("backup antigo"));
+    // No temporary archive is left beside it.
+    EXPECT_EQ(QDir(instalacao.Arquivos).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("copia.bqvt")});
+}
+
 TEST(TProcessoBackup, FailureIsLoggedAndShownAndLeavesTheDataAlone)
 {
     TScriptedMessagePresenter &presenter = Presenter();

@@ -354,34 +354,45 @@ TEST(TProcessoRestore, ADatabaseOfSchemaVersionTwoIsUpgradedOnReopening)
               QStringLiteral("UV2UV[167059].jpg"));
 }
 
-TEST(TProcessoRestore, ADatabaseOfALaterSchemaIsRefusedAfterTheMainWindowIsBack)
+TEST(TProcessoRestore, ADatabaseTheProgramCannotOpenFailsTheRestoreAndKeepsThePreviousData)
 {
-    InstallScriptedPresenter();
-    TInstalacaoTeste instalacao;
-    FreeDAOFacade();
-    const QString v4 = instalacao.Raiz + QStringLiteral("/v4.dat");
-    ASSERT_TRUE(QFile::copy(instalacao.Banco, v4));
-    instalacao.ExecutarSQL(v4, {QStringLiteral("INSERT INTO Versao (NumVersao, DataVersao) VALUES (4, '2030-01-01 00:00:00')")});
-    const QString arquivo = instalacao.Arquivos + QStringLiteral("/v4.bqvt");
-    EscreverZip(arquivo, {{QStringLiteral("Dorv.dat"), ReadFileBytes(v4)}});
-    DAOFacade();
-    instalacao.LimparLog();
+    struct RCaso
+    {
+        const char *Nome;
+        QByteArray Banco; // empty: a copy of the installation's database at version 4
+        QString Mensagem;
+    } casos[] = {
+        {"versao posterior", QByteArray(), QStringLiteral("Versão [4] incompatível com a versão necessária para esta versão [3].")},
+        {"nao e SQLite", QByteArray(4096, 'x'), QStringLiteral("O banco de dados do arquivo de backup não pode ser aberto.")},
+    };
+    for (const RCaso &caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        InstallScriptedPresenter();
+        TInstalacaoTeste instalacao;
+        FreeDAOFacade();
+        QByteArray banco = caso.Banco;
+        if (banco.isEmpty()) {
+            const QString v4 = instalacao.Raiz + QStringLiteral("/v4.dat");
+            ASSERT_TRUE(QFile::copy(instalacao.Banco, v4));
+            instalacao.ExecutarSQL(v4, {QStringLiteral("INSERT INTO Versao (NumVersao, DataVersao) VALUES (4, '2030-01-01 00:00:00')")});
+            banco = ReadFileBytes(v4);
+            QFile::remove(v4);
+        }
+        const QString arquivo = instalacao.Arquivos + QStringLiteral("/posterior.bqvt");
+        EscreverZip(arquivo, {{QStringLiteral("Avaliacoes/1LG[1].jpg"), "nova"}, {QStringLiteral("Dorv.dat"), banco}});
+        DAOFacade();
+        const auto antes = instalacao.Instantaneo();
 
-    InstallScriptedPresenter().QueueAnswer(mrYes);
-    TScriptedFormularioProcesso formulario;
-    formulario.QueueArquivo(arquivo);
-    TProcessoRestore restore(formulario, instalacao.Base);
-    try {
-        restore.Executar();
-        ADD_FAILURE() << "no EDBError";
-    } catch (const EDBError &e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("Versão [4] incompatível com a versão necessária para esta versão [3].")))
-            << e.Message().toStdString();
+        TScriptedFormularioProcesso formulario;
+        auto restore = Restaurar(instalacao, arquivo, formulario);
+
+        EXPECT_EQ(restore->GetResultado(), TResultadoProcesso::rpFalhou);
+        EXPECT_TRUE(restore->GetMensagemErro().contains(caso.Mensagem)) << restore->GetMensagemErro().toStdString();
+        EXPECT_EQ(instalacao.Instantaneo(), antes);
+        EXPECT_TRUE(formulario.GetJanelaHabilitada());
+        EXPECT_TRUE(BancoAberto());
+        EXPECT_FALSE(instalacao.LinhasLog().contains(QStringLiteral("INFO Processo de restore concluido.")));
     }
-    EXPECT_EQ(restore.GetResultado(), TResultadoProcesso::rpFalhou);
-    EXPECT_TRUE(formulario.GetJanelaHabilitada());
-    EXPECT_TRUE(instalacao.LinhasLog().contains(QStringLiteral("INFO Processo de restore concluido.")));
-    EXPECT_FALSE(instalacao.LinhasLog().contains(QStringLiteral("DEBUG Banco de dados aberto.")));
 }
 
 TEST(TProcessoRestore, DecliningChangesNoFileAndReopensTheDatabase)
