@@ -4,6 +4,7 @@
 #include "TesteCirculos.h"
 #include "TesteEscadas.h"
 #include "TesteLineogramas.h"
+#include "TesteParalelas.h"
 #include "TesteZigZag.h"
 
 #include <memory>
@@ -12,6 +13,9 @@ TTeste *CreateNewTeste(TTiposDeTeste tipo, TTestes &testes)
 {
     std::unique_ptr<TTeste> teste;
     switch (tipo) {
+    case TTiposDeTeste::Paralelas:
+        teste = std::make_unique<TTesteParalelas>();
+        break;
     case TTiposDeTeste::ZigueZague:
         teste = std::make_unique<TTesteZigZag>();
         break;
