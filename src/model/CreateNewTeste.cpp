@@ -5,6 +5,7 @@
 #include "TesteEscadas.h"
 #include "TesteLineogramas.h"
 #include "TesteParalelas.h"
+#include "TesteUs.h"
 #include "TesteZigZag.h"
 
 #include <memory>
@@ -13,6 +14,9 @@ TTeste *CreateNewTeste(TTiposDeTeste tipo, TTestes &testes)
 {
     std::unique_ptr<TTeste> teste;
     switch (tipo) {
+    case TTiposDeTeste::Us:
+        teste = std::make_unique<TTesteUs>();
+        break;
     case TTiposDeTeste::Paralelas:
         teste = std::make_unique<TTesteParalelas>();
         break;
