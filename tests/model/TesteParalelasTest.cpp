@@ -226,6 +226,10 @@ const CasoDPS kCasosDPS[] = {
     // y 150 - 96 = 54 is 16 mm, negative for Egocífugo: DPS = -16 × 100 / 96.
     {"Franjas100e96MaoDireita", TMao::Direita, 100, kFugo9em96, 96, kPeto8, -16 * 100 / 96.0},
     {"Franjas100e96MaoEsquerda", TMao::Esquerda, 100, kFugo9em96, 96, kPeto8, -16 * 100 / 96.0},
+    // The same bands, but two of the Egocífugo's 9 lines lie beyond 96 mm
+    // (y 53 and 52): 7 inside the common band against the Egocípeto's 8. The
+    // Egocípeto's 7th line (y 130) to its line 2 (y 156): 26, positive.
+    {"FugoComRetasForaDaFranjaComum", TMao::Direita, 100, {140, 130, 120, 110, 100, 90, 80, 53, 52}, 96, kPeto8, 26 * 100 / 96.0},
     // Equal bands of 100, the Egocípeto has 9 lines against 8: its 8th line
     // (y 140) to its line 2 (y 160) is 20 mm, positive: DPS = 20 × 100 / 100.
     {"PetoComMaisRetasMaoDireita", TMao::Direita, 100, kFugo8, 100, kPeto9, 20},
