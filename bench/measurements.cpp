@@ -3,6 +3,7 @@
 // Target: well under 1 ms per assessment with the debug log off.
 
 #include "core/LoggingConfigurator.h"
+#include "geometry/PoliLinha.h"
 #include "geometry/Ponto.h"
 #include "geometry/Quadrado.h"
 #include "geometry/Reta.h"
@@ -106,7 +107,65 @@ void MarcarCadeias(TFolhaDeTeste &folha, TMao mao, TSubTiposDeTeste subTipo)
     }
 }
 
+// Starting line, the line 100 mm away as the analysis draws it from the
+// starting line's second end, then the zigzag: twenty clicked vertices from
+// just outside the band to just beyond the far line, drifting sideways. The
+// Egocípeto climbs in longer steps, so the pair has different angle counts.
+void MarcarZigZag(TFolhaDeTeste &folha, TMao mao, TSubTiposDeTeste subTipo)
+{
+    TElementosTeste &e = Criar(folha, TTiposDeTeste::ZigueZague, mao, subTipo)->GetElementos();
+    const bool sobe = subTipo == TSubTiposDeTeste::Egocifugo;
+    const double yInicio = sobe ? 170 : 40;
+    const double sentido = sobe ? -1 : 1;
+    e.Add(std::make_unique<TReta>(20, yInicio, 180, yInicio + 0.3));
+    e.Add(std::make_unique<TReta>(20, yInicio + 100 * sentido, 180, yInicio + 100 * sentido + 0.3));
+    // The right hand's first stroke goes right, the left hand's left.
+    const double primeira = mao == TMao::Direita ? 70 : 130;
+    const double segunda = mao == TMao::Direita ? 130 : 70;
+    const double passo = sobe ? 5.4 : 6.1;
+    std::vector<std::unique_ptr<TPonto>> vertices;
+    for (int i = 0; i < 20; ++i)
+        vertices.push_back(std::make_unique<TPonto>((i % 2 == 0 ? primeira : segunda) + 0.4 * i,
+                                                    yInicio - 2 * sentido + passo * sentido * i));
+    e.Add(std::make_unique<TPoliLinha>(std::move(vertices)));
+}
+
+// Base line, band start after the sixth line and the line 100 mm beyond it
+// (both parallel to the base, as the analysis draws them from one click),
+// then fifteen drawn lines (fourteen for Egocípeto) about 80 mm long,
+// slightly tilted and drifting sideways.
+void MarcarParalelas(TFolhaDeTeste &folha, TMao mao, TSubTiposDeTeste subTipo)
+{
+    TElementosTeste &e = Criar(folha, TTiposDeTeste::Paralelas, mao, subTipo)->GetElementos();
+    const bool sobe = subTipo == TSubTiposDeTeste::Egocifugo;
+    const double yBase = sobe ? 200 : 10;
+    const double sentido = sobe ? -1 : 1;
+    const double yLinha1 = yBase + 50 * sentido;
+    e.Add(std::make_unique<TReta>(20, yBase, 180, yBase + 0.4));
+    e.Add(std::make_unique<TReta>(20, yLinha1, 180, yLinha1 + 0.4));
+    e.Add(std::make_unique<TReta>(20, yLinha1 + 100 * sentido, 180, yLinha1 + 100 * sentido + 0.4));
+    const double desvio = mao == TMao::Direita ? 0.35 : -0.3;
+    const int quantidade = sobe ? 15 : 14;
+    for (int i = 0; i < quantidade; ++i) {
+        const double x = 100 + desvio * i;
+        const double y = yLinha1 + (4 + 6.5 * i) * sentido;
+        e.Add(std::make_unique<TReta>(x - 40 - 0.2 * (i % 3), y + 0.3, x + 39 + 0.3 * (i % 4), y - 0.2));
+    }
+}
+
+// Base of the printed U and base of the last U drawn, a few millimetres off.
+void MarcarUs(TFolhaDeTeste &folha, TMao mao, TSubTiposDeTeste subTipo)
+{
+    TElementosTeste &e = Criar(folha, TTiposDeTeste::Us, mao, subTipo)->GetElementos();
+    const double d = mao == TMao::Direita ? 2.2 : -1.7;
+    e.Add(std::make_unique<TReta>(30, 100, 70, 100.2));
+    e.Add(std::make_unique<TReta>(33 + d, 97.4, 74 + d, 96.9));
+}
+
 const std::map<TTiposDeTeste, TMarcador> kMarcadores = {
+    {TTiposDeTeste::Us, MarcarUs},
+    {TTiposDeTeste::Paralelas, MarcarParalelas},
+    {TTiposDeTeste::ZigueZague, MarcarZigZag},
     {TTiposDeTeste::Lineogramas, MarcarLineogramas},
     {TTiposDeTeste::Escadas, MarcarEscadas},
     {TTiposDeTeste::Circulos, MarcarCirculos},
