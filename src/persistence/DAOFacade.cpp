@@ -4,6 +4,14 @@
 #include "DBError.h"
 
 #include "core/Configuracao.h"
+#include "geometry/PoliLinha.h"
+#include "model/Avaliacao.h"
+#include "model/Candidato.h"
+#include "model/FolhaDeTeste.h"
+#include "model/Grupo.h"
+#include "model/TabelaTetrons.h"
+#include "model/Teste.h"
+#include "model/Tetron.h"
 
 #include <QDateTime>
 #include <QStringView>
@@ -130,6 +138,67 @@ TDAOFacade::TDAOFacade()
     FConnection->OnAfterConnect = [this](TDAOConnection &connection) { AfterConnect(connection); };
     // The tetron tables are only ever read.
     FTetronConnection->SetReadOnly(true);
+
+    FMapRowToCandidato = std::make_unique<TMapRowToCandidato>();
+    FMapRowToAvaliacao = std::make_unique<TMapRowToAvaliacao>();
+    FMapRowToFolhaDeTeste = std::make_unique<TMapRowToFolhaDeTeste>();
+    FMapRowToInterpretacao = std::make_unique<TMapRowToInterpretacao>();
+    FMapRowToTeste = std::make_unique<TMapRowToTeste>();
+    FMapRowToElementoGrafico = std::make_unique<TMapRowToElementoGrafico>();
+    FMapRowToPoliLinhaPonto = std::make_unique<TMapRowToPoliLinhaPonto>();
+    FMapRowToGrupo = std::make_unique<TMapRowToGrupo>();
+    FMapRowToTabelaTetrons = std::make_unique<TMapRowToTabelaTetrons>();
+    FMapRowToTetron = std::make_unique<TMapRowToTetron>();
+
+    TDAOConnection &c = *FConnection;
+    FCandidatoDAO = std::make_unique<TCandidatoDAO>(c);
+    FCandidatoDAO->SetMapRowToCandidato(FMapRowToCandidato.get());
+    FAvaliacaoDAO = std::make_unique<TAvaliacaoDAO>(c);
+    FAvaliacaoDAO->SetMapRowToAvaliacao(FMapRowToAvaliacao.get());
+    FFolhaDeTesteDAO = std::make_unique<TFolhaDeTesteDAO>(c);
+    FFolhaDeTesteDAO->SetMapRowToFolhaDeTeste(FMapRowToFolhaDeTeste.get());
+    FInterpretacaoDAO = std::make_unique<TInterpretacaoDAO>(c);
+    FInterpretacaoDAO->SetMapRowToInterpretacao(FMapRowToInterpretacao.get());
+    FTesteDAO = std::make_unique<TTesteDAO>(c);
+    FTesteDAO->SetMapRowToTeste(FMapRowToTeste.get());
+    FElementoGraficoDAO = std::make_unique<TElementoGraficoDAO>(c);
+    FElementoGraficoDAO->SetMapRowToElementoGrafico(FMapRowToElementoGrafico.get());
+    FPoliLinhaPontoDAO = std::make_unique<TPoliLinhaPontoDAO>(c);
+    FPoliLinhaPontoDAO->SetMapRowToPoliLinhaPonto(FMapRowToPoliLinhaPonto.get());
+    FGrupoDAO = std::make_unique<TGrupoDAO>(c);
+    FGrupoDAO->SetMapRowToGrupo(FMapRowToGrupo.get());
+
+    FCandidatosDAO = std::make_unique<TCandidatosDAO>(c);
+    FFindCandidatosByGroup = std::make_unique<TFindCandidatosByGroup>(c);
+    FFindCandidatosByNome = std::make_unique<TFindCandidatosByNome>(c);
+    FFindCandidatosByDataAplicacao = std::make_unique<TFindCandidatosByDataAplicacao>(c);
+    FFindCandidatosByNumeroFolha = std::make_unique<TFindCandidatosByNumeroFolha>(c);
+    for (TCandidatosDAO *finder : {FCandidatosDAO.get(), static_cast<TCandidatosDAO *>(FFindCandidatosByGroup.get()),
+                                   static_cast<TCandidatosDAO *>(FFindCandidatosByNome.get()),
+                                   static_cast<TCandidatosDAO *>(FFindCandidatosByDataAplicacao.get()),
+                                   static_cast<TCandidatosDAO *>(FFindCandidatosByNumeroFolha.get())})
+        finder->SetMapRow(FMapRowToCandidato.get(), FMapRowToAvaliacao.get());
+    FFindAvaliacoesByCandidatoIDDAO = std::make_unique<TFindAvaliacoesByCandidatoIDDAO>(c);
+    FFindAvaliacoesByCandidatoIDDAO->SetMapRowToAvaliacao(FMapRowToAvaliacao.get());
+    FFindAvaliacoesByNumeroFolhaDAO = std::make_unique<TFindAvaliacoesByNumeroFolhaDAO>(c);
+    FFindFolhasDeTesteByAvaliacaoIDDAO = std::make_unique<TFindFolhasDeTesteByAvaliacaoIDDAO>(c);
+    FFindFolhasDeTesteByAvaliacaoIDDAO->SetMapRowToFolhaDeTeste(FMapRowToFolhaDeTeste.get());
+    FFindInterpretacoesByAvaliacaoIDDAO = std::make_unique<TFindInterpretacoesByAvaliacaoIDDAO>(c);
+    FFindInterpretacoesByAvaliacaoIDDAO->SetMapRowToInterpretacao(FMapRowToInterpretacao.get());
+    FFindTestesByFolhaIDDAO = std::make_unique<TFindTestesByFolhaIDDAO>(c);
+    FFindTestesByFolhaIDDAO->SetMapRowToTeste(FMapRowToTeste.get());
+    FFindElementosGraficosByTesteIDDAO = std::make_unique<TFindElementosGraficosByTesteIDDAO>(c);
+    FFindElementosGraficosByTesteIDDAO->SetMapRowToElementoGrafico(FMapRowToElementoGrafico.get());
+    FFindPontosByPoliLinhaIDDAO = std::make_unique<TFindPontosByPoliLinhaIDDAO>(c);
+    FFindPontosByPoliLinhaIDDAO->SetMapRowToPoliLinhaPonto(FMapRowToPoliLinhaPonto.get());
+    FGruposDAO = std::make_unique<TGruposDAO>(c);
+    FGruposDAO->SetMapRowToGrupo(FMapRowToGrupo.get());
+
+    TDAOConnection &t = *FTetronConnection;
+    FTabelasTetronsDAO = std::make_unique<TTabelasTetronsDAO>(t);
+    FTabelasTetronsDAO->SetMapRowToTabelaTetrons(FMapRowToTabelaTetrons.get());
+    FFindTetronDAO = std::make_unique<TFindTetronDAO>(t);
+    FFindTetronDAO->SetMapRowToTetron(FMapRowToTetron.get());
 }
 
 TDAOFacade::~TDAOFacade() = default;
@@ -229,6 +298,106 @@ void TDAOFacade::CloseDatabase()
 void TDAOFacade::OpenDatabase()
 {
     FConnection->Connect();
+}
+
+namespace {
+
+void ProcurarCandidatos(TCandidatosDAO &finder, TCandidatos &lista, int orderBy, int avaliacaoFilter)
+{
+    finder.SetOrderBy(orderBy);
+    finder.SetAvaliacaoFilter(avaliacaoFilter);
+    finder.Find(lista);
+}
+
+} // namespace
+
+void TDAOFacade::FindCandidatosAll(TCandidatos &lista, int orderBy, int avaliacaoFilter)
+{
+    ProcurarCandidatos(*FCandidatosDAO, lista, orderBy, avaliacaoFilter);
+}
+
+void TDAOFacade::FindCandidatosByNome(TCandidatos &lista, const QString &nome, int orderBy, int avaliacaoFilter)
+{
+    FFindCandidatosByNome->SetNome(nome);
+    ProcurarCandidatos(*FFindCandidatosByNome, lista, orderBy, avaliacaoFilter);
+}
+
+void TDAOFacade::FindCandidatosByGroup(TCandidatos &lista, int32_t grupoID, int orderBy, int avaliacaoFilter)
+{
+    FFindCandidatosByGroup->SetGroupID(grupoID);
+    ProcurarCandidatos(*FFindCandidatosByGroup, lista, orderBy, avaliacaoFilter);
+}
+
+void TDAOFacade::FindCandidatosByDataAplicacao(TCandidatos &lista, const QDateTime &dataAplicacao, int orderBy, int avaliacaoFilter)
+{
+    FFindCandidatosByDataAplicacao->SetDataAplicacao(dataAplicacao);
+    ProcurarCandidatos(*FFindCandidatosByDataAplicacao, lista, orderBy, avaliacaoFilter);
+}
+
+void TDAOFacade::FindCandidatosByNumeroFolha(TCandidatos &lista, int32_t numeroFolha, int orderBy, int avaliacaoFilter)
+{
+    FFindCandidatosByNumeroFolha->SetNumeroFolha(numeroFolha);
+    ProcurarCandidatos(*FFindCandidatosByNumeroFolha, lista, orderBy, avaliacaoFilter);
+}
+
+void TDAOFacade::FindGruposAll(TGrupos &lista)
+{
+    FGruposDAO->Find(lista);
+}
+
+bool TDAOFacade::FindAvaliacaoByCandidatoID(TAvaliacao &avaliacao)
+{
+    FFindAvaliacoesByCandidatoIDDAO->SetAvaliacao(&avaliacao);
+    return FFindAvaliacoesByCandidatoIDDAO->FindOne(avaliacao);
+}
+
+int TDAOFacade::FindAvaliacoesByNumeroFolha(int32_t numeroFolha)
+{
+    FFindAvaliacoesByNumeroFolhaDAO->SetNumeroFolha(numeroFolha);
+    TMyList temporaria;
+    FFindAvaliacoesByNumeroFolhaDAO->Find(temporaria);
+    return temporaria.GetCount();
+}
+
+void TDAOFacade::FindFolhasByAvaliacaoID(TAvaliacao &avaliacao)
+{
+    FFindFolhasDeTesteByAvaliacaoIDDAO->SetAvaliacao(&avaliacao);
+    FFindFolhasDeTesteByAvaliacaoIDDAO->Find(avaliacao.GetFolhasDeTeste());
+}
+
+void TDAOFacade::FindInterpretacoesByAvaliacaoID(TAvaliacao &avaliacao)
+{
+    FFindInterpretacoesByAvaliacaoIDDAO->SetAvaliacao(&avaliacao);
+    FFindInterpretacoesByAvaliacaoIDDAO->Find(avaliacao.GetInterpretacoes());
+}
+
+void TDAOFacade::FindTestesByFolhaID(TFolhaDeTeste &folha)
+{
+    FFindTestesByFolhaIDDAO->SetFolhaDeTeste(&folha);
+    FFindTestesByFolhaIDDAO->Find(folha.GetTestes());
+}
+
+void TDAOFacade::FindElementosGraficosByTesteID(TTeste &teste)
+{
+    FFindElementosGraficosByTesteIDDAO->SetTeste(&teste);
+    FFindElementosGraficosByTesteIDDAO->Find(teste.GetElementos());
+}
+
+void TDAOFacade::FindPontosByPoliLinhaID(TPoliLinha &poliLinha)
+{
+    FFindPontosByPoliLinhaIDDAO->SetPoliLinha(&poliLinha);
+    FFindPontosByPoliLinhaIDDAO->Find(poliLinha.GetPontos());
+}
+
+void TDAOFacade::FindTabelasTetronsAll(TTabelasTetrons &lista)
+{
+    FTabelasTetronsDAO->Find(lista);
+}
+
+bool TDAOFacade::FindTetron(TTetron &tetron)
+{
+    FFindTetronDAO->SetTetron(&tetron);
+    return FFindTetronDAO->FindOne(tetron);
 }
 
 TDAOFacade &DAOFacade()

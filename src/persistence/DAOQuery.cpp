@@ -206,6 +206,11 @@ QVariant TDAOQuery::Field(const QString &name) const
     return FQuery->value(index);
 }
 
+bool TDAOQuery::HasField(const QString &name) const
+{
+    return FOpen && FQuery && FQuery->record().indexOf(name) >= 0;
+}
+
 bool TDAOQuery::FieldIsNull(const QString &name) const
 {
     return Field(name).isNull();

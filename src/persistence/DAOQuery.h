@@ -56,6 +56,8 @@ public:
     void Next();
     void Close();
 
+    // Whether the open result has a column of that name (letter case ignored).
+    bool HasField(const QString &name) const;
     // Columns of the current row, found by name without regard to letter case.
     bool FieldIsNull(const QString &name) const;
     int64_t FieldAsInteger(const QString &name) const; // NULL reads as 0
