@@ -91,8 +91,9 @@ void TTesteLineogramas::CalcularMedidas()
     default:
         throw SubTipoInvalido();
     }
-    FDS = ds;
-    FDP = dp;
+    // Adding +0 turns a sign-flipped zero into +0, so no "-0.0" is shown.
+    FDS = ds + 0.0;
+    FDP = dp + 0.0;
     FCL = pessoa->Comprimento();
     LogFimCalcularMedidas();
 }

@@ -69,6 +69,9 @@ const CasoSinal kCasosSinal[] = {
     // lies above the perpendicular through mP: mP = (50, 70) gives -10, (50, 50) gives +10.
     {"VerticalSobreALinhaAbaixo", TSubTiposDeTeste::Verticais, TMao::Direita, {50, 10, 50, 110}, {50, 25, 50, 115}, -10, 0, 90},
     {"SagitalSobreALinhaAcima", TSubTiposDeTeste::Sagitais, TMao::Esquerda, {50, 10, 50, 110}, {50, 5, 50, 95}, 10, 0, 90},
+    // Drawn line centred over the model: mP = (60, 45), f = (60, 50), DS = 5 and
+    // DP = 0; the sign rule (mB on RetaDY counts as right) must not give -0.
+    {"HorizontalDireitaCentrada", TSubTiposDeTeste::Horizontais, TMao::Direita, {10, 50, 110, 50}, {15, 45, 105, 45}, 0, 5, 90},
 };
 
 void PrintTo(const CasoSinal &c, std::ostream *os)
@@ -89,6 +92,9 @@ TEST_P(LineogramasSinalTest, DeviationsAndLength)
     EXPECT_DOUBLE_EQ(t->GetDP(), c.dp);
     EXPECT_DOUBLE_EQ(t->GetDS(), c.ds);
     EXPECT_DOUBLE_EQ(t->GetCL(), c.cl);
+    // A zero deviation is shown as 0.0, never -0.0.
+    EXPECT_EQ(std::signbit(t->GetDP()), c.dp < 0);
+    EXPECT_EQ(std::signbit(t->GetDS()), c.ds < 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sinais, LineogramasSinalTest, ::testing::ValuesIn(kCasosSinal),
