@@ -13,9 +13,13 @@
 #include "model/Grupo.h"
 #include "model/Interpretacao.h"
 #include "model/Teste.h"
+#include "model/TesteCadeias.h"
 #include "model/TesteCirculos.h"
 #include "model/TesteEscadas.h"
 #include "model/TesteLineogramas.h"
+#include "model/TesteParalelas.h"
+#include "model/TesteUs.h"
+#include "model/TesteZigZag.h"
 
 #include <functional>
 #include <iterator>
@@ -363,6 +367,22 @@ K &ComoTeste(TTeste &teste)
 RMedidasDoTeste MedidasDoTeste(TTeste &teste)
 {
     switch (teste.GetTipoDeTeste()) {
+    case TTiposDeTeste::Us: {
+        auto &t = ComoTeste<TTesteUs>(teste);
+        return {[&t] { return t.GetDP(); }, [&t] { return t.GetDS(); }, {}, {}};
+    }
+    case TTiposDeTeste::Paralelas: {
+        auto &t = ComoTeste<TTesteParalelas>(teste);
+        return {[&t] { return t.GetDPS(); }, [&t] { return t.GetDSS(); }, [&t] { return t.GetCLMax(); }, [&t] { return t.GetCLMin(); }};
+    }
+    case TTiposDeTeste::ZigueZague: {
+        auto &t = ComoTeste<TTesteZigZag>(teste);
+        return {[&t] { return t.GetDPS(); }, [&t] { return t.GetDSS(); }, [&t] { return t.GetCLMax(); }, [&t] { return t.GetCLMin(); }};
+    }
+    case TTiposDeTeste::Cadeias: {
+        auto &t = ComoTeste<TTesteCadeias>(teste);
+        return {[&t] { return t.GetDP(); }, [&t] { return t.GetDS(); }, {}, {}};
+    }
     case TTiposDeTeste::Lineogramas: {
         auto &t = ComoTeste<TTesteLineogramas>(teste);
         // CLMax holds the hand's mean length, CLMin the sub-test's own.
@@ -376,8 +396,6 @@ RMedidasDoTeste MedidasDoTeste(TTeste &teste)
         auto &t = ComoTeste<TTesteCirculos>(teste);
         return {[&t] { return t.GetDPv(); }, [&t] { return t.GetDSv(); }, {}, {}};
     }
-    default:
-        break;
     }
     RaiseAssertion(QStringLiteral("Erro interno. Tipo de teste indefinido."), __FILE__, __LINE__);
 }

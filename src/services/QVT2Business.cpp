@@ -1,6 +1,316 @@
 #include "QVT2Business.h"
 
+#include "core/Exceptions.h"
+#include "core/Logger.h"
+#include "geometry/PoliLinha.h"
+#include "geometry/Ponto.h"
+#include "model/Avaliacao.h"
+#include "model/Candidato.h"
+#include "model/FolhaDeTeste.h"
+#include "model/Grupo.h"
+#include "model/Interpretacao.h"
+#include "model/ModelExceptions.h"
+#include "model/TabelaTetrons.h"
+#include "model/Teste.h"
+#include "model/Tetron.h"
+#include "persistence/CodigosArmazenados.h"
 #include "persistence/DAOFacade.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// What one save or delete of a tree changed in memory and on disk, so that
+// a rollback can put the tree back and a commit can finish the work that
+// must not happen before it.
+struct RTransacao
+{
+    // Undo steps, run from the last to the first.
+    std::vector<std::function<void()>> Desfazer;
+    // Deleted lists whose rows are gone; emptied after the commit.
+    std::vector<TMyList *> ListasDeExcluidos;
+    // Image files of deleted sheets; removed after the commit.
+    QStringList Arquivos;
+};
+
+RTransacao *gTransacao = nullptr;
+
+std::unique_ptr<TTabelasTetrons> &TabelasTetrons()
+{
+    static std::unique_ptr<TTabelasTetrons> tabelas;
+    return tabelas;
+}
+
+QString MensagemFalhaExclusao(const QString &caminho)
+{
+    return QStringLiteral("Falha ao excluir o arquivo [%1]. Verifique a permissão de acesso a este arquivo.").arg(caminho);
+}
+
+// Saves the object through the mapper, remembering its identifier and flag
+// first when the save may change them.
+void Salvar(TAbstractTableDAO &dao, TMyObject &objeto)
+{
+    if (gTransacao != nullptr && (objeto.GetIsNew() || objeto.Dirty)) {
+        const int32_t id = objeto.GetID();
+        const bool dirty = objeto.Dirty;
+        gTransacao->Desfazer.push_back([&objeto, id, dirty] {
+            objeto.SetID(id);
+            objeto.Dirty = dirty;
+        });
+    }
+    dao.Save(objeto);
+}
+
+// The deleted list's rows are gone; its entries are forgotten when that is final.
+void EsvaziarExcluidos(TMyList &lista)
+{
+    if (gTransacao != nullptr)
+        gTransacao->ListasDeExcluidos.push_back(&lista);
+    else
+        lista.ClearDeletedList();
+}
+
+// Applies the delete of one item to every member and every deleted entry,
+// then empties the deleted list. The members stay in the list.
+template <typename T>
+void ExcluirTodos(TMyList &lista, void (*excluir)(T &))
+{
+    for (int i = 0; i < lista.GetCount(); ++i)
+        excluir(static_cast<T &>(*lista.GetItems(i)));
+    for (int i = 0; i < lista.GetDeletedCount(); ++i)
+        excluir(static_cast<T &>(*lista.GetDeletedItems(i)));
+    EsvaziarExcluidos(lista);
+}
+
+// Saves every member, then deletes the rows of the deleted list.
+template <typename T>
+void SalvarLista(TMyList &lista, void (*salvar)(T &), void (*excluir)(T &))
+{
+    for (int i = 0; i < lista.GetCount(); ++i)
+        salvar(static_cast<T &>(*lista.GetItems(i)));
+    for (int i = 0; i < lista.GetDeletedCount(); ++i)
+        excluir(static_cast<T &>(*lista.GetDeletedItems(i)));
+    EsvaziarExcluidos(lista);
+}
+
+// Runs the steps in one transaction of the main database. On a failure the
+// tree is put back, the transaction rolled back and the exception raised
+// again; image files are touched only after the commit.
+void EmTransacao(const std::function<void(RTransacao &)> &passos)
+{
+    DORV_ASSERT(gTransacao == nullptr, QStringLiteral("Já existe uma transação em andamento."));
+    TDAOConnection &conexao = DAOFacade().GetConnection();
+    RTransacao transacao;
+    conexao.StartTransaction();
+    gTransacao = &transacao;
+    try {
+        passos(transacao);
+        conexao.CommitTransaction();
+    } catch (...) {
+        gTransacao = nullptr;
+        for (auto it = transacao.Desfazer.rbegin(); it != transacao.Desfazer.rend(); ++it)
+            (*it)();
+        // A failed rollback raises its own error, which replaces this one.
+        conexao.RollbackTransaction();
+        throw;
+    }
+    gTransacao = nullptr;
+
+    // Children's lists were registered before their parents': emptying in
+    // this order never touches an entry already destroyed.
+    for (TMyList *lista : transacao.ListasDeExcluidos)
+        lista->ClearDeletedList();
+    for (const QString &arquivo : std::as_const(transacao.Arquivos)) {
+        // The rows are gone for good; a file left behind is only an orphan.
+        if (!QFile::remove(arquivo) && QFileInfo::exists(arquivo))
+            TLogger::GetInstance().Warn(MensagemFalhaExclusao(arquivo));
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TCandidato> TQVT2Business::CreateCandidato()
+{
+    auto candidato = std::make_unique<TCandidato>();
+    TAvaliacao::Create(*candidato);
+    return candidato;
+}
+
+TFolhaDeTeste *TQVT2Business::CreateFolhaDeTeste(TCandidato &candidato)
+{
+    TAvaliacao *avaliacao = candidato.GetAvaliacao();
+    DORV_ASSERT(avaliacao != nullptr, QStringLiteral("O candidato não possui avaliação."));
+    TFolhaDeTeste *folha = TFolhaDeTeste::Create(avaliacao->GetFolhasDeTeste());
+    folha->OnDelete = AfterFolhaDeTesteDelete;
+    return folha;
+}
+
+void TQVT2Business::DefinirNomeDoArquivo(TFolhaDeTeste &folha, int32_t numero)
+{
+    folha.SetNomeArquivo(QStringLiteral("%1%2[%3].jpg").arg(numero).arg(TipoFolhaToStr(folha.GetTipoFolha())).arg(folha.GetNumeroFolha()));
+}
+
+std::unique_ptr<TCandidato> TQVT2Business::LoadCandidato(int32_t id)
+{
+    TDAOFacade &facade = DAOFacade();
+    std::unique_ptr<TCandidato> candidato = CreateCandidato();
+    facade.GetCandidatoDAO().FindByPK(id, *candidato);
+    TAvaliacao &avaliacao = *candidato->GetAvaliacao();
+    facade.FindAvaliacaoByCandidatoID(avaliacao);
+    facade.FindFolhasByAvaliacaoID(avaliacao);
+    TFolhasDeTeste &folhas = avaliacao.GetFolhasDeTeste();
+    for (int i = 0; i < folhas.GetCount(); ++i) {
+        TFolhaDeTeste *folha = folhas.GetItems(i);
+        folha->OnDelete = AfterFolhaDeTesteDelete;
+        facade.FindTestesByFolhaID(*folha);
+        for (int j = 0; j < folha->GetTestes().GetCount(); ++j)
+            LoadTeste(*folha->GetTestes().GetItems(j));
+    }
+    facade.FindInterpretacoesByAvaliacaoID(avaliacao);
+    return candidato;
+}
+
+void TQVT2Business::LoadTeste(TTeste &teste)
+{
+    TDAOFacade &facade = DAOFacade();
+    teste.GetElementos().Empty();
+    teste.GetElementosTemporarios().Empty();
+    facade.FindElementosGraficosByTesteID(teste);
+    TElementosTeste &elementos = teste.GetElementos();
+    for (int i = 0; i < elementos.GetCount(); ++i) {
+        if (auto *poliLinha = dynamic_cast<TPoliLinha *>(elementos.GetItems(i))) {
+            facade.FindPontosByPoliLinhaID(*poliLinha);
+            // Its vertices arriving mark it changed; as read, it is not.
+            poliLinha->Dirty = false;
+        }
+    }
+}
+
+void TQVT2Business::SaveCandidato(TCandidato &candidato)
+{
+    TLogger::GetInstance().Info(QStringLiteral("Salvando o Candidato..."));
+    const bool completa = AvaliacaoEstaCompleta(candidato);
+    TDAOFacade &facade = DAOFacade();
+    EmTransacao([&](RTransacao &transacao) {
+        TAvaliacao *avaliacao = candidato.GetAvaliacao();
+        if (avaliacao != nullptr) {
+            const TStatusAvaliacao status = avaliacao->GetStatus();
+            const bool dirty = avaliacao->Dirty;
+            transacao.Desfazer.push_back([avaliacao, status, dirty] {
+                avaliacao->SetStatus(status);
+                avaliacao->Dirty = dirty;
+            });
+            avaliacao->SetStatus(completa ? TStatusAvaliacao::Completa : TStatusAvaliacao::Incompleta);
+        }
+        Salvar(facade.GetCandidatoDAO(), candidato);
+        if (avaliacao != nullptr) {
+            Salvar(facade.GetAvaliacaoDAO(), *avaliacao);
+            SaveFolhasDeTeste(avaliacao->GetFolhasDeTeste());
+            SaveInterpretacoes(avaliacao->GetInterpretacoes());
+        }
+    });
+    TLogger::GetInstance().Info(QStringLiteral("Candidato salvo."));
+}
+
+void TQVT2Business::DeleteCandidato(TCandidato &candidato)
+{
+    TDAOFacade &facade = DAOFacade();
+    EmTransacao([&](RTransacao &) {
+        TAvaliacao *avaliacao = candidato.GetAvaliacao();
+        if (avaliacao != nullptr) {
+            DeleteTodasAsFolhasDeTeste(avaliacao->GetFolhasDeTeste());
+            DeleteTodasAsInterpretacoes(avaliacao->GetInterpretacoes());
+            facade.GetAvaliacaoDAO().Delete(*avaliacao);
+        }
+        facade.GetCandidatoDAO().Delete(candidato);
+    });
+}
+
+void TQVT2Business::ValidarCandidato(TCandidato &candidato)
+{
+    candidato.Validate();
+}
+
+void TQVT2Business::VerificaSeNumeroFolhaExiste(int32_t numero)
+{
+    if (numero != 0 && DAOFacade().FindAvaliacoesByNumeroFolha(numero) > 0)
+        throw EAppBusinessException(
+            QStringLiteral("O Numero da Folha [%1] já foi utilizado em outro teste. Favor trocar o número da folha").arg(numero));
+}
+
+bool TQVT2Business::AvaliacaoEstaCompleta(TCandidato &candidato)
+{
+    QStringList mensagens;
+    if (!candidato.ValidateMessages(mensagens))
+        return false;
+    const TAvaliacao *avaliacao = candidato.GetAvaliacao();
+    if (avaliacao == nullptr)
+        return false;
+    const TFolhasDeTeste &folhas = avaliacao->GetFolhasDeTeste();
+    for (const RItemFolhaDisponivel &item : folhas.ListaFolhasDisponiveis()) {
+        if (item.Disponivel)
+            return false;
+    }
+    for (int i = 0; i < folhas.GetCount(); ++i) {
+        for (TMao mao : {TMao::Esquerda, TMao::Direita}) {
+            for (const RItemTesteDisponivel &item : folhas.GetItems(i)->ListaTestesDisponiveis(mao)) {
+                if (item.Disponivel)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+void TQVT2Business::GetAllCandidatos(TCandidatos &lista, int orderBy, int avaliacaoFilter)
+{
+    DAOFacade().FindCandidatosAll(lista, orderBy, avaliacaoFilter);
+}
+
+void TQVT2Business::GetCandidatosByNome(TCandidatos &lista, const QString &nome, int orderBy, int avaliacaoFilter)
+{
+    DAOFacade().FindCandidatosByNome(lista, nome, orderBy, avaliacaoFilter);
+}
+
+void TQVT2Business::GetCandidatosByGroup(TCandidatos &lista, int32_t grupoID, int orderBy, int avaliacaoFilter)
+{
+    DAOFacade().FindCandidatosByGroup(lista, grupoID, orderBy, avaliacaoFilter);
+}
+
+void TQVT2Business::GetCandidatosByDataAplicacao(TCandidatos &lista, const QDateTime &data, int orderBy, int avaliacaoFilter)
+{
+    DAOFacade().FindCandidatosByDataAplicacao(lista, data, orderBy, avaliacaoFilter);
+}
+
+void TQVT2Business::GetCandidatosByNumeroFolha(TCandidatos &lista, int32_t numeroFolha, int orderBy, int avaliacaoFilter)
+{
+    DAOFacade().FindCandidatosByNumeroFolha(lista, numeroFolha, orderBy, avaliacaoFilter);
+}
+
+void TQVT2Business::GetAllGrupos(TGrupos &lista)
+{
+    DAOFacade().FindGruposAll(lista);
+}
+
+void TQVT2Business::SaveGrupo(TGrupo &grupo)
+{
+    DAOFacade().GetGrupoDAO().Save(grupo);
+}
+
+void TQVT2Business::EditGrupo(TGrupo &grupo)
+{
+    DAOFacade().GetGrupoDAO().Update(grupo);
+}
+
+void TQVT2Business::DeleteGrupo(TGrupo &grupo)
+{
+    DAOFacade().GetGrupoDAO().Delete(grupo);
+}
 
 void TQVT2Business::CloseDatabase()
 {
@@ -10,4 +320,185 @@ void TQVT2Business::CloseDatabase()
 void TQVT2Business::OpenDatabase()
 {
     DAOFacade().OpenDatabase();
+}
+
+TTabelasTetrons &TQVT2Business::GetAllTabelasTetrons()
+{
+    std::unique_ptr<TTabelasTetrons> &tabelas = TabelasTetrons();
+    if (!tabelas) {
+        auto novas = std::make_unique<TTabelasTetrons>();
+        DAOFacade().FindTabelasTetronsAll(*novas);
+        tabelas = std::move(novas);
+    }
+    return *tabelas;
+}
+
+void TQVT2Business::FreeTabelasTetrons()
+{
+    TabelasTetrons().reset();
+}
+
+int32_t TQVT2Business::GetTetron(const QString &tabela, TMao mao, TVariavelTetron variavel, TTiposDeTeste tipoTeste,
+                                 TSubTiposDeTeste subTipoTeste, int32_t medida)
+{
+    TTetron tetron;
+    tetron.SetTabela(tabela.left(TTetron::TAMANHO_TABELA));
+    tetron.SetMao(mao);
+    tetron.SetTipoTeste(tipoTeste);
+    // Only these kinds have tables per sub-type.
+    const bool porSubTipo = tipoTeste == TTiposDeTeste::Paralelas || tipoTeste == TTiposDeTeste::ZigueZague
+        || tipoTeste == TTiposDeTeste::Cadeias;
+    tetron.SetSubTipoTeste(porSubTipo ? subTipoTeste : TSubTiposDeTeste::Nenhum);
+    tetron.SetVariavel(variavel);
+    tetron.SetMedida(medida);
+
+    int32_t valor = 0;
+    try {
+        if (!DAOFacade().FindTetron(tetron))
+            throw ETetronNaoEncontrado(QStringLiteral("Nenhum Tetron foi encontrado na tabela de tetrons."));
+        valor = tetron.GetValorTetron();
+    } catch (const ETetronNaoEncontrado &) {
+        TLogger::GetInstance().Error(QStringLiteral("Tetron não encontrado na tabela de tetrons. Tabela [%1], Mão [%2], Variável [%3], "
+                                                    "TipoDeTeste [%4], SubTipoDeTeste [%5], Medida [%6].")
+                                         .arg(tabela, MaoToStr(mao), VariavelTetronToStr(variavel), TiposDeTesteToStr(tipoTeste),
+                                              SubTiposDeTesteToStr(tetron.GetSubTipoTeste()), QString::number(medida)));
+        throw;
+    }
+    return std::clamp(valor, -12, 12);
+}
+
+void TQVT2Business::AfterFolhaDeTesteDelete(TAbstractObject *sender)
+{
+    auto *folha = dynamic_cast<TFolhaDeTeste *>(sender);
+    DORV_ASSERT(folha != nullptr, QStringLiteral("A notificação de exclusão não veio de uma folha de teste."));
+    const QString caminho = folha->GetNomeArquivoCompleto();
+    const QFileInfo info(caminho);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    if (gTransacao == nullptr) {
+        if (!QFile::remove(caminho))
+            throw EAppBusinessException(MensagemFalhaExclusao(caminho));
+        return;
+    }
+    // Inside a transaction the file stays until the commit, so a rollback
+    // finds every image in place. What would stop its removal is checked now,
+    // so that such a failure still rolls the transaction back.
+    if (info.isDir() || !QFileInfo(info.absolutePath()).isWritable())
+        throw EAppBusinessException(MensagemFalhaExclusao(caminho));
+    gTransacao->Arquivos << caminho;
+}
+
+// ---------------------------------------------------------------- tree walk
+
+void TQVT2Business::SaveFolhasDeTeste(TFolhasDeTeste &folhas)
+{
+    SalvarLista<TFolhaDeTeste>(folhas, SaveFolhaDeTeste, DeleteFolhaDeTeste);
+}
+
+void TQVT2Business::SaveFolhaDeTeste(TFolhaDeTeste &folha)
+{
+    Salvar(DAOFacade().GetFolhaDeTesteDAO(), folha);
+    SaveTestes(folha.GetTestes());
+}
+
+void TQVT2Business::DeleteFolhaDeTeste(TFolhaDeTeste &folha)
+{
+    DeleteTodosOsTestes(folha.GetTestes());
+    DAOFacade().GetFolhaDeTesteDAO().Delete(folha);
+}
+
+void TQVT2Business::DeleteTodasAsFolhasDeTeste(TFolhasDeTeste &folhas)
+{
+    ExcluirTodos<TFolhaDeTeste>(folhas, DeleteFolhaDeTeste);
+}
+
+void TQVT2Business::SaveTestes(TTestes &testes)
+{
+    SalvarLista<TTeste>(testes, SaveTeste, DeleteTeste);
+}
+
+void TQVT2Business::SaveTeste(TTeste &teste)
+{
+    Salvar(DAOFacade().GetTesteDAO(), teste);
+    SaveElementosGraficos(teste.GetElementos());
+}
+
+void TQVT2Business::DeleteTeste(TTeste &teste)
+{
+    DeleteTodosOsElementosGraficos(teste.GetElementos());
+    DAOFacade().GetTesteDAO().Delete(teste);
+}
+
+void TQVT2Business::DeleteTodosOsTestes(TTestes &testes)
+{
+    ExcluirTodos<TTeste>(testes, DeleteTeste);
+}
+
+void TQVT2Business::SaveElementosGraficos(TElementosTeste &elementos)
+{
+    SalvarLista<TElementoGrafico>(elementos, SaveElementoGrafico, DeleteElementoGrafico);
+}
+
+void TQVT2Business::SaveElementoGrafico(TElementoGrafico &elemento)
+{
+    Salvar(DAOFacade().GetElementoGraficoDAO(), elemento);
+    if (auto *poliLinha = dynamic_cast<TPoliLinha *>(&elemento))
+        SavePoliLinhaPontos(poliLinha->GetPontos());
+}
+
+void TQVT2Business::DeleteElementoGrafico(TElementoGrafico &elemento)
+{
+    if (auto *poliLinha = dynamic_cast<TPoliLinha *>(&elemento))
+        DeleteTodosOsPoliLinhaPontos(poliLinha->GetPontos());
+    DAOFacade().GetElementoGraficoDAO().Delete(elemento);
+}
+
+void TQVT2Business::DeleteTodosOsElementosGraficos(TElementosTeste &elementos)
+{
+    ExcluirTodos<TElementoGrafico>(elementos, DeleteElementoGrafico);
+}
+
+void TQVT2Business::SavePoliLinhaPontos(TListaDePontos &pontos)
+{
+    SalvarLista<TPonto>(pontos, SavePoliLinhaPonto, DeletePoliLinhaPonto);
+}
+
+void TQVT2Business::SavePoliLinhaPonto(TPonto &ponto)
+{
+    Salvar(DAOFacade().GetPoliLinhaPontoDAO(), ponto);
+}
+
+void TQVT2Business::DeletePoliLinhaPonto(TPonto &ponto)
+{
+    DAOFacade().GetPoliLinhaPontoDAO().Delete(ponto);
+}
+
+void TQVT2Business::DeleteTodosOsPoliLinhaPontos(TListaDePontos &pontos)
+{
+    ExcluirTodos<TPonto>(pontos, DeletePoliLinhaPonto);
+}
+
+void TQVT2Business::SaveInterpretacoes(TInterpretacoes &interpretacoes)
+{
+    // Only typed texts are kept: an emptied stored one joins the deleted list.
+    for (int i = interpretacoes.GetCount() - 1; i >= 0; --i) {
+        if (interpretacoes.GetItems(i)->GetDescricao().isEmpty())
+            interpretacoes.GetItems(i)->Delete();
+    }
+    SalvarLista<TInterpretacao>(interpretacoes, SaveInterpretacao, DeleteInterpretacao);
+}
+
+void TQVT2Business::SaveInterpretacao(TInterpretacao &interpretacao)
+{
+    Salvar(DAOFacade().GetInterpretacaoDAO(), interpretacao);
+}
+
+void TQVT2Business::DeleteInterpretacao(TInterpretacao &interpretacao)
+{
+    DAOFacade().GetInterpretacaoDAO().Delete(interpretacao);
+}
+
+void TQVT2Business::DeleteTodasAsInterpretacoes(TInterpretacoes &interpretacoes)
+{
+    ExcluirTodos<TInterpretacao>(interpretacoes, DeleteInterpretacao);
 }

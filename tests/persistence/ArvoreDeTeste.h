@@ -141,24 +141,118 @@ inline TTeste *MarcarCirculos(TFolhaDeTeste &folha, TMao mao, TSubTiposDeTeste s
     return teste;
 }
 
+// Rectangle around the third link, the two band lines 50 mm apart, then a
+// rectangle around each link inside the band.
+inline TTeste *MarcarCadeias(TFolhaDeTeste &folha, TMao mao, TSubTiposDeTeste subTipo)
+{
+    TTeste *teste = NovoTeste(folha, TTiposDeTeste::Cadeias, mao, subTipo);
+    TElementosTeste &e = teste->GetElementos();
+    const bool sobe = subTipo == TSubTiposDeTeste::Egocifugo || subTipo == TSubTiposDeTeste::Ascendentes;
+    const double desvio = mao == TMao::Direita ? 0.3 : -0.25;
+    if (sobe) {
+        e.Add(std::make_unique<TQuadrado>(40, 100, 50, 110));
+        e.Add(std::make_unique<TReta>(0, 100, 90, 100));
+        e.Add(std::make_unique<TReta>(0, 50, 90, 50));
+        for (int i = 0; i < 12; ++i) {
+            const double x = 45 + desvio * i;
+            const double y = 97 - 4 * i;
+            e.Add(std::make_unique<TQuadrado>(x - 3, y - 1.8, x + 3.1, y + 1.7));
+        }
+    } else {
+        e.Add(std::make_unique<TQuadrado>(40, 140, 50, 150));
+        e.Add(std::make_unique<TReta>(0, 150, 90, 150));
+        e.Add(std::make_unique<TReta>(0, 200, 90, 200));
+        for (int i = 0; i < 11; ++i) {
+            const double x = 45 - desvio * i;
+            const double y = 153 + 4.2 * i;
+            e.Add(std::make_unique<TQuadrado>(x - 2.9, y - 1.7, x + 3, y + 1.9));
+        }
+    }
+    return teste;
+}
+
+// Starting line, the line 100 mm away, then the zigzag: vertices from just
+// outside the band to beyond the far line, drifting sideways.
+inline TTeste *MarcarZigZag(TFolhaDeTeste &folha, TMao mao, TSubTiposDeTeste subTipo, int qtdVertices)
+{
+    TTeste *teste = NovoTeste(folha, TTiposDeTeste::ZigueZague, mao, subTipo);
+    TElementosTeste &e = teste->GetElementos();
+    const bool sobe = subTipo == TSubTiposDeTeste::Egocifugo;
+    const double yInicio = sobe ? 170 : 40;
+    const double sentido = sobe ? -1 : 1;
+    e.Add(std::make_unique<TReta>(20, yInicio, 180, yInicio + 0.3));
+    e.Add(std::make_unique<TReta>(20, yInicio + 100 * sentido, 180, yInicio + 100 * sentido + 0.3));
+    const double primeira = mao == TMao::Direita ? 70 : 130;
+    const double segunda = mao == TMao::Direita ? 130 : 70;
+    const double passo = (sobe ? 108.0 : 122.0) / qtdVertices;
+    std::vector<std::unique_ptr<TPonto>> vertices;
+    for (int i = 0; i < qtdVertices; ++i)
+        vertices.push_back(std::make_unique<TPonto>((i % 2 == 0 ? primeira : segunda) + 0.4 * i,
+                                                    yInicio - 2 * sentido + passo * sentido * i));
+    e.Add(std::make_unique<TPoliLinha>(std::move(vertices)));
+    return teste;
+}
+
+inline TTeste *MarcarZigZag(TFolhaDeTeste &folha, TMao mao, TSubTiposDeTeste subTipo)
+{
+    return MarcarZigZag(folha, mao, subTipo, 20);
+}
+
+// Base line, band start and the line 100 mm beyond it, then the drawn lines
+// (count of them by default 15 away from the body, 14 towards it).
+inline TTeste *MarcarParalelas(TFolhaDeTeste &folha, TMao mao, TSubTiposDeTeste subTipo, int quantidade)
+{
+    TTeste *teste = NovoTeste(folha, TTiposDeTeste::Paralelas, mao, subTipo);
+    TElementosTeste &e = teste->GetElementos();
+    const bool sobe = subTipo == TSubTiposDeTeste::Egocifugo;
+    const double yBase = sobe ? 200 : 10;
+    const double sentido = sobe ? -1 : 1;
+    const double yLinha1 = yBase + 50 * sentido;
+    e.Add(std::make_unique<TReta>(20, yBase, 180, yBase + 0.4));
+    e.Add(std::make_unique<TReta>(20, yLinha1, 180, yLinha1 + 0.4));
+    e.Add(std::make_unique<TReta>(20, yLinha1 + 100 * sentido, 180, yLinha1 + 100 * sentido + 0.4));
+    const double desvio = mao == TMao::Direita ? 0.35 : -0.3;
+    const double passo = 94.0 / quantidade;
+    for (int i = 0; i < quantidade; ++i) {
+        const double x = 100 + desvio * i;
+        const double y = yLinha1 + (4 + passo * i) * sentido;
+        e.Add(std::make_unique<TReta>(x - 40 - 0.2 * (i % 3), y + 0.3, x + 39 + 0.3 * (i % 4), y - 0.2));
+    }
+    return teste;
+}
+
+inline TTeste *MarcarParalelas(TFolhaDeTeste &folha, TMao mao, TSubTiposDeTeste subTipo)
+{
+    return MarcarParalelas(folha, mao, subTipo, subTipo == TSubTiposDeTeste::Egocifugo ? 15 : 14);
+}
+
+// Base of the printed U and base of the last U drawn, a few millimetres off.
+inline TTeste *MarcarUs(TFolhaDeTeste &folha, TMao mao, TSubTiposDeTeste subTipo)
+{
+    TTeste *teste = NovoTeste(folha, TTiposDeTeste::Us, mao, subTipo);
+    TElementosTeste &e = teste->GetElementos();
+    const double d = mao == TMao::Direita ? 2.2 : -1.7;
+    e.Add(std::make_unique<TReta>(30, 100, 70, 100.2));
+    e.Add(std::make_unique<TReta>(33 + d, 97.4, 74 + d, 96.9));
+    return teste;
+}
+
 inline const std::map<TTiposDeTeste, TMarcador> &Marcadores()
 {
     static const std::map<TTiposDeTeste, TMarcador> marcadores = {
+        {TTiposDeTeste::Us, MarcarUs},
+        {TTiposDeTeste::Paralelas, static_cast<TMarcador>(MarcarParalelas)},
+        {TTiposDeTeste::ZigueZague, static_cast<TMarcador>(MarcarZigZag)},
         {TTiposDeTeste::Lineogramas, MarcarLineogramas},
         {TTiposDeTeste::Escadas, MarcarEscadas},
         {TTiposDeTeste::Circulos, MarcarCirculos},
+        {TTiposDeTeste::Cadeias, MarcarCadeias},
     };
     return marcadores;
 }
 
-// Whether every kind of sub-test can be marked (the complete assessment).
-inline bool TodosOsTiposMarcaveis()
-{
-    return Marcadores().size() == static_cast<std::size_t>(QTD_TIPOS_DE_TESTE);
-}
-
 // Every sheet type once (numbers from primeiroNumero on), with every admitted
-// sub-test of both hands whose kind can be marked.
+// sub-test of both hands: the thirty sub-tests of a complete assessment.
 inline void MarcarAvaliacao(TAvaliacao &a, int32_t primeiroNumero = 837501)
 {
     int32_t numero = primeiroNumero;
