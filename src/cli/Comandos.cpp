@@ -1,5 +1,6 @@
 #include "Comandos.h"
 
+#include "ComandosResultado.h"
 #include "Terminal.h"
 
 #include "core/Configuracao.h"
@@ -11,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -92,14 +95,14 @@ const ROpcaoComum *AcharOpcao(const QString &nome)
     return nullptr;
 }
 
+} // namespace
+
 int ErroDeUso(const QString &mensagem)
 {
     EscreverLinha(stderr, QStringLiteral("dorv-cli: ") + mensagem);
     EscreverLinha(stderr, TextoUso());
     return kSaidaUso;
 }
-
-} // namespace
 
 const std::vector<RComando> &Comandos()
 {
@@ -110,8 +113,28 @@ const std::vector<RComando> &Comandos()
         {QStringLiteral("restaurar"), QStringLiteral("ARQUIVO.bqvt"),
          QStringLiteral("põe a cópia de segurança do arquivo no lugar do banco de dados e das imagens atuais"), 1, 1,
          ExecutarRestaurar},
+        {QStringLiteral("diagnostico"),
+         QStringLiteral("--candidato ID --tabela COD [--tipo 1..6] [--formato json|texto]"),
+         QStringLiteral("mostra as linhas do resultado e as variáveis sem tetron na tabela, por tipo de análise"), 0, 0,
+         ExecutarDiagnostico,
+         {{QStringLiteral("--candidato"), true}, {QStringLiteral("--tabela"), true}, {QStringLiteral("--tipo"), false},
+          {QStringLiteral("--formato"), false}},
+         true},
+        {QStringLiteral("folha-registro"), QStringLiteral("--candidato ID --saida ARQUIVO.pdf [--tabela COD]"),
+         QStringLiteral("grava a folha de registro em PDF (sem --tabela, com a tabela da avaliação)"), 0, 0,
+         ExecutarFolhaRegistro,
+         {{QStringLiteral("--candidato"), true}, {QStringLiteral("--saida"), true}, {QStringLiteral("--tabela"), false}},
+         true},
     };
     return comandos;
+}
+
+bool ComandoDesenha(const QStringList &argumentos)
+{
+    for (const RComando &c : Comandos())
+        if (!argumentos.isEmpty() && c.Nome == argumentos.at(0))
+            return c.Desenha;
+    return false;
 }
 
 QString TextoUso()
@@ -158,6 +181,15 @@ int ExecutarLinhaDeComando(const QStringList &argumentos)
         const qsizetype igual = argumento.indexOf(QLatin1Char('='));
         const QString nome = igual < 0 ? argumento : argumento.left(igual);
         const ROpcaoComum *opcao = AcharOpcao(nome);
+        const auto propria = std::find_if(comando->Opcoes.begin(), comando->Opcoes.end(),
+                                          [&](const ROpcaoComando &o) { return o.Nome == nome; });
+        if (!opcao && propria != comando->Opcoes.end()) {
+            QString valor = igual >= 0 ? argumento.mid(igual + 1) : (i + 1 < argumentos.size() ? argumentos.at(++i) : QString());
+            if (valor.isEmpty())
+                return ErroDeUso(QStringLiteral("falta o valor da opção %1.").arg(nome));
+            opcoes.DoComando.insert(nome, valor);
+            continue;
+        }
         if (!opcao)
             return ErroDeUso(QStringLiteral("opção desconhecida: %1").arg(argumento));
         QString valor;
@@ -175,6 +207,9 @@ int ExecutarLinhaDeComando(const QStringList &argumentos)
     }
     if (posicionais.size() < comando->MinArgumentos || posicionais.size() > comando->MaxArgumentos)
         return ErroDeUso(QStringLiteral("número de argumentos errado para o comando %1.").arg(comando->Nome));
+    for (const ROpcaoComando &propria : comando->Opcoes)
+        if (propria.Obrigatoria && !opcoes.DoComando.contains(propria.Nome))
+            return ErroDeUso(QStringLiteral("falta a opção %1.").arg(propria.Nome));
 
     if (!opcoes.Ini.isEmpty())
         SetIniFileName(QFileInfo(opcoes.Ini).absoluteFilePath());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,15 @@ struct ROpcoesComuns
 {
     QString Ini;       // --ini ARQUIVO: this Dorv.ini instead of the one beside the program
     bool Sim = false;  // --sim: answers "Sim" to every confirmation
+    // Values of the command's own options (RComando::Opcoes), by name.
+    QMap<QString, QString> DoComando;
+};
+
+// An option of one command only, always with a value ("--candidato ID").
+struct ROpcaoComando
+{
+    QString Nome;
+    bool Obrigatoria = false;
 };
 
 // One command of dorv-cli. A new command is one more row of Comandos():
@@ -33,12 +43,23 @@ struct RComando
     int MinArgumentos = 0;
     int MaxArgumentos = 0;
     std::function<int(const QStringList &argumentos, const ROpcoesComuns &opcoes)> Executar;
+    // Options only this command takes; Argumentos shows them in the usage.
+    std::vector<ROpcaoComando> Opcoes = {};
+    // Draws text (fonts need a QGuiApplication, on the offscreen platform).
+    bool Desenha = false;
 };
 
 const std::vector<RComando> &Comandos();
 
 // The usage text, in Portuguese.
 QString TextoUso();
+
+// Prints "dorv-cli: " and the message, then the usage, on stderr; returns
+// kSaidaUso. For commands that find their command line wrong themselves.
+int ErroDeUso(const QString &mensagem);
+
+// Whether the command line names a command that draws.
+bool ComandoDesenha(const QStringList &argumentos);
 
 // Runs dorv-cli with its arguments (the program name left out).
 int ExecutarLinhaDeComando(const QStringList &argumentos);

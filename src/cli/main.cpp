@@ -5,13 +5,23 @@
 #include "Comandos.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
     // No screen, ever: commands that draw (QPdfWriter) do so off screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
+    QStringList comando;
+    if (argc > 1)
+        comando << QString::fromLocal8Bit(argv[1]);
+    // Fonts are measured and drawn only under a GUI application; the other
+    // commands keep to the plain one.
+    const std::unique_ptr<QCoreApplication> app = ComandoDesenha(comando)
+                                                      ? std::make_unique<QGuiApplication>(argc, argv)
+                                                      : std::make_unique<QCoreApplication>(argc, argv);
     QStringList argumentos = QCoreApplication::arguments();
     argumentos.removeFirst();
     return ExecutarLinhaDeComando(argumentos);
