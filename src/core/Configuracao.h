@@ -39,5 +39,5 @@ void FreeConfiguracao();
 QString GetIniFileName();
 void SetIniFileName(const QString &fileName);
 
-// Delphi-compatible integer text: optional sign, decimal, or hex with "$" or "0x".
+// Integer text as earlier installations wrote it: optional sign, decimal, or hex with "$" or "0x".
 bool ParseIniInteger(const QString &text, int64_t *value);

@@ -194,7 +194,7 @@ void TDiagnostico::montarCabecalho(TImagemDiagnostico &imagem)
     QImage desenho = NovaImagem(W, H);
 
     // The two column fractions are the only values rounded to nearest (a
-    // half goes to the even neighbour, as the platform's Round does).
+    // half goes to the even neighbour).
     FXDados = static_cast<int>(std::nearbyint(W * 0.2));
     FXGrafico = FXDados + static_cast<int>(std::nearbyint(W * 0.3));
     const int passo = DivisaoPiso(W - FXGrafico, 24);
