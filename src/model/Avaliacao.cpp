@@ -11,7 +11,9 @@ namespace {
 
 QDateTime semMilissegundos(const QDateTime &value)
 {
-    if (!value.isValid())
+    // Moving a local date-time costs two time-zone conversions; loaded
+    // values have no milliseconds to drop.
+    if (!value.isValid() || value.time().msec() == 0)
         return value;
     return value.addMSecs(-value.time().msec());
 }
@@ -21,6 +23,25 @@ bool horaVazia(const QString &value)
 {
     const QString s = value.trimmed();
     return s.isEmpty() || s == QLatin1String(":") || s == QLatin1String("00:00");
+}
+
+// The current moment of the model without milliseconds. Listings create an
+// assessment per row and every local date-time built costs time-zone
+// look-ups, so the value is built once per second of the clock.
+QDateTime AgoraSemMilissegundos()
+{
+    static QDate dia;
+    static qint64 segundo = -1;
+    static QDateTime agora;
+    const QDate hoje = Today();
+    const qint64 s = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (hoje != dia || s != segundo) {
+        const QTime hora = QTime::currentTime();
+        agora = QDateTime(hoje, QTime(hora.hour(), hora.minute(), hora.second()));
+        dia = hoje;
+        segundo = s;
+    }
+    return agora;
 }
 
 } // namespace
@@ -41,7 +62,7 @@ TAvaliacao::TAvaliacao()
     : FFolhasDeTeste(std::make_unique<TFolhasDeTeste>(this))
     , FInterpretacoes(std::make_unique<TInterpretacoes>(this))
 {
-    const QDateTime agora = semMilissegundos(AgoraDoModelo());
+    const QDateTime agora = AgoraSemMilissegundos();
     FDataAplicacaoDoTeste = agora;
     FDataInclusao = agora;
 }

@@ -170,6 +170,13 @@ void TDAOQuery::Open()
 {
     Close();
     Execute();
+    FRecord = FQuery->record();
+    // Twice the columns, rounded to a power of two: never more than half full.
+    std::size_t tamanho = 16;
+    while (tamanho < static_cast<std::size_t>(FRecord.count()) * 2 + 2)
+        tamanho *= 2;
+    FFieldIndices.assign(tamanho, RIndiceCampo());
+    FFieldIndicesUsados = 0;
     FOpen = true;
     Next();
 }
@@ -200,15 +207,38 @@ QVariant TDAOQuery::Field(const QString &name) const
 {
     if (!FOpen || FEof)
         throw EDBError(QStringLiteral("Nenhum registro corrente para ler o campo %1.").arg(name));
-    const int index = FQuery->record().indexOf(name);
+    const int index = FieldIndex(name);
     if (index < 0)
         throw EDBError(QStringLiteral("Campo %1 não encontrado.").arg(name));
     return FQuery->value(index);
 }
 
+int TDAOQuery::FieldIndex(const QString &name) const
+{
+    if (FFieldIndices.empty())
+        return FRecord.indexOf(name);
+    uint32_t hash = 2166136261u; // FNV-1a over the UTF-16 units
+    for (const QChar c : name)
+        hash = (hash ^ c.unicode()) * 16777619u;
+    const std::size_t mascara = FFieldIndices.size() - 1;
+    for (std::size_t i = hash & mascara;; i = (i + 1) & mascara) {
+        RIndiceCampo &entrada = FFieldIndices[i];
+        if (entrada.Nome.isNull()) {
+            // Names that are no column could fill the table: stop caching.
+            if (++FFieldIndicesUsados * 2 > FFieldIndices.size())
+                return FRecord.indexOf(name);
+            entrada.Nome = name.isNull() ? QStringLiteral("") : name;
+            entrada.Indice = FRecord.indexOf(name);
+            return entrada.Indice;
+        }
+        if (entrada.Nome == name)
+            return entrada.Indice;
+    }
+}
+
 bool TDAOQuery::HasField(const QString &name) const
 {
-    return FOpen && FQuery && FQuery->record().indexOf(name) >= 0;
+    return FOpen && FQuery && FieldIndex(name) >= 0;
 }
 
 bool TDAOQuery::FieldIsNull(const QString &name) const
@@ -263,6 +293,46 @@ QString TDAOQuery::DateTimeToSQL(const QDateTime &value)
 
 QDateTime TDAOQuery::SQLToDateTime(const QString &text)
 {
+    // Building a local date-time costs time-zone look-ups, and listings read
+    // three dates a row, many of them alike (the days tests were applied):
+    // the last texts read are remembered with their values.
+    struct REntrada
+    {
+        QString Texto;
+        QDateTime Valor;
+    };
+    thread_local std::vector<REntrada> lembradas(256);
+    uint32_t hash = 2166136261u;
+    for (const QChar c : text)
+        hash = (hash ^ c.unicode()) * 16777619u;
+    REntrada &entrada = lembradas[hash % lembradas.size()];
+    if (!entrada.Texto.isNull() && entrada.Texto == text)
+        return entrada.Valor;
+    entrada.Valor = SQLTextToDateTime(text);
+    entrada.Texto = text.isNull() ? QStringLiteral("") : text;
+    return entrada.Valor;
+}
+
+QDateTime TDAOQuery::SQLTextToDateTime(const QString &text)
+{
+    // The stored form itself, read without the general parser.
+    if (text.size() == 19 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-') && text.at(10) == QLatin1Char(' ')
+        && text.at(13) == QLatin1Char(':') && text.at(16) == QLatin1Char(':')) {
+        const auto numero = [&text](int pos, int len) {
+            int n = 0;
+            for (int i = pos; i < pos + len; ++i) {
+                const char16_t c = text.at(i).unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                n = n * 10 + (c - u'0');
+            }
+            return n;
+        };
+        const QDate data(numero(0, 4), numero(5, 2), numero(8, 2));
+        const QTime hora(numero(11, 2), numero(14, 2), numero(17, 2));
+        if (data.isValid() && hora.isValid())
+            return QDateTime(data, hora);
+    }
     const QString t = text.trimmed();
     static const QString formats[] = {
         kDateTimeFormat,

@@ -3,12 +3,14 @@
 #include <QDateTime>
 #include <QMap>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TDAOConnection;
 
@@ -76,6 +78,9 @@ private:
     void Prepare();
     void Execute();
     QVariant Field(const QString &name) const;
+    static QDateTime SQLTextToDateTime(const QString &text);
+    // Column of the open result, -1 when there is none of that name.
+    int FieldIndex(const QString &name) const;
 
     TDAOConnection &FConnection;
     QString FSQL;
@@ -83,6 +88,19 @@ private:
     QMap<QString, QVariant> FParams; // keyed by lower-case name
     std::unique_ptr<QSqlQuery> FQuery;
     uint64_t FPreparedOpenCount = 0;
+    // The columns of the open result, read once per Open: rows are read
+    // field by field, and building the record each time costs more than
+    // the rest of the read.
+    QSqlRecord FRecord;
+    // Indices found so far, by name: a small open-addressed table with a
+    // cheap hash, since mappers ask for every field of every row.
+    struct RIndiceCampo
+    {
+        QString Nome;
+        int Indice = -1;
+    };
+    mutable std::vector<RIndiceCampo> FFieldIndices;
+    mutable std::size_t FFieldIndicesUsados = 0;
     bool FOpen = false;
     bool FEof = true;
     int FRowsAffected = 0;
