@@ -1,5 +1,6 @@
 #include "Comandos.h"
 
+#include "ComandoMedidas.h"
 #include "ComandosResultado.h"
 #include "Terminal.h"
 
@@ -125,6 +126,9 @@ const std::vector<RComando> &Comandos()
          ExecutarFolhaRegistro,
          {{QStringLiteral("--candidato"), true}, {QStringLiteral("--saida"), true}, {QStringLiteral("--tabela"), false}},
          true},
+        {QStringLiteral("medidas"), QStringLiteral("[--candidato ID] [--formato json|csv]"),
+         QStringLiteral("mostra as variáveis de cada subteste de cada folha, de todos os candidatos ou de um"), 0, 0,
+         ExecutarMedidas, {{QStringLiteral("--candidato"), false}, {QStringLiteral("--formato"), false}}},
     };
     return comandos;
 }
