@@ -260,4 +260,13 @@ TEST_F(MedidasCliTest, ABrokenDatabaseIsAFailureWithItsMessage)
     EXPECT_TRUE(r.Saida.isEmpty());
 }
 
+TEST_F(MedidasCliTest, ADatabaseWithoutATableIsAFailureWithTheEngineMessage)
+{
+    TRawDb(I.Banco).Exec(QStringLiteral("DROP TABLE ElementoGrafico"));
+    const RSaida r = Medidas({QStringLiteral("--ini"), I.Ini});
+    EXPECT_EQ(r.Codigo, 1);
+    EXPECT_EQ(r.Erros.trimmed(), QStringLiteral("Erro: no such table: ElementoGrafico"));
+    EXPECT_TRUE(r.Saida.isEmpty());
+}
+
 } // namespace

@@ -274,6 +274,24 @@ TEST_F(QueryDAOsTest, AssessmentOfAnExamineeIsFoundOnlyWhenThereIsExactlyOne)
     EXPECT_EQ(a2->GetID(), -1);
 }
 
+TEST_F(QueryDAOsTest, TheAssessmentFinderServesOnlyOneObject)
+{
+    TFindAvaliacoesByCandidatoIDDAO finder(F().GetConnection());
+    finder.SetMapRowToAvaliacao(nullptr);
+    TCandidato c;
+    c.SetID(1);
+    finder.SetAvaliacao(TAvaliacao::Create(c));
+    TMyList lista;
+    try {
+        finder.Find(lista);
+        FAIL() << "Find created an object";
+    } catch (const EAssertionFailed &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Metodo TFindAvaliacoesByCandidatoIDDAO.CreateObject não pode ser utilizado (")))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(lista.GetCount(), 0);
+}
+
 // The range lookup against the ranges of TBancoDeTeste.
 struct RBusca
 {

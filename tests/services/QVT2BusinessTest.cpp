@@ -32,12 +32,14 @@ protected:
         DAOFacade(); // creates the main database
     }
 
-    // Every row of every table of the main database, as text.
-    QStringList Despejo()
+    // Every row of every table of the main database (but those left out), as text.
+    QStringList Despejo(const QString &omitida = QString())
     {
         QStringList linhas;
         TRawDb raw(I.Banco);
         for (const char *tabela : kTabelas) {
+            if (QLatin1String(tabela) == omitida)
+                continue;
             for (const QVariantList &row : raw.Rows(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(tabela)))) {
                 QStringList campos;
                 for (const QVariant &v : row)
@@ -446,6 +448,23 @@ TEST_F(QVT2BusinessTest, DeletingAnExamineeRemovesTheWholeTreeAndItsImagesOrNoth
     EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) FROM FolhaDeTeste")), 14);
     EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) FROM Candidato")), 2);
     EXPECT_EQ(I.ArquivosDeImagem().keys(), QStringList{QStringLiteral("1LG[837509].jpg")});
+}
+
+TEST_F(QVT2BusinessTest, ADatabaseWithoutATableFailsWithItsMessageAndWritesNothing)
+{
+    auto guardado = ArvoreCompleta();
+    TQVT2Business::SaveCandidato(*guardado);
+    TRawDb(I.Banco).Exec(QStringLiteral("DROP TABLE PoliLinhaPonto"));
+    const QStringList banco = Despejo(QStringLiteral("PoliLinhaPonto"));
+
+    auto c = ArvoreCompleta();
+    EXPECT_EQ(MensagemDe<EDBError>([&] { TQVT2Business::SaveCandidato(*c); }),
+              QStringLiteral("Falha ao inserir na tabela Polilinha Ponto. [no such table: PoliLinhaPonto]"));
+    EXPECT_EQ(Despejo(QStringLiteral("PoliLinhaPonto")), banco);
+    EXPECT_EQ(c->GetID(), -1);
+    // Reading stops at the first polyline with the engine's message.
+    EXPECT_EQ(MensagemDe<EDBError>([&] { TQVT2Business::LoadCandidato(guardado->GetID()); }),
+              QStringLiteral("no such table: PoliLinhaPonto"));
 }
 
 TEST_F(QVT2BusinessTest, SheetNumbersInUse)
