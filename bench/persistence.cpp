@@ -32,9 +32,12 @@
 
 #include <array>
 #include <cstdio>
+#include <unistd.h>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -466,11 +469,54 @@ BENCHMARK(BM_CarregarArvore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Listar10000Candidatos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuscarTetron)->Unit(benchmark::kMicrosecond);
 
+namespace {
+
+// The console table, then the figures the targets are about.
+class TRelatorio : public benchmark::ConsoleReporter
+{
+public:
+    TRelatorio()
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_Color : OO_None)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
+                FSegundos[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto tempo = [this](const char *nome) {
+            const auto it = FSegundos.find(nome);
+            return it == FSegundos.end() ? -1.0 : it->second;
+        };
+        const double salvar = tempo("BM_SalvarArvoreNova");
+        const double bruto = tempo("BM_InserirLinhasBrutas");
+        if (salvar > 0 && bruto > 0)
+            std::printf("Save of a new tree: %.2f times the raw inserts (limit 3)\n", salvar / bruto);
+        const double listar = tempo("BM_Listar10000Candidatos");
+        if (listar > 0)
+            std::printf("Listing of 10,000 examinees: %.1f ms (limit 150 ms)\n", listar * 1000);
+    }
+
+private:
+    std::map<std::string, double> FSegundos;
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    TRelatorio relatorio;
+    benchmark::RunSpecifiedBenchmarks(&relatorio);
     benchmark::Shutdown();
     FreeDAOFacade();
     FreeConfiguracao();

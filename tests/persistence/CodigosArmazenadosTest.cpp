@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Enumeracoes, CodigosArmazenadosTest, ::testing::ValuesI
 
 TEST(CodigosArmazenados, SexMessageShowsTheTextReadAsItWas)
 {
-    // The message of the spec's own example, written out.
+    // A lower-case code reads as its member; an unknown one names the text read.
     try {
         StrToSexo(QStringLiteral("X"));
         FAIL();
