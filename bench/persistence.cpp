@@ -9,6 +9,7 @@
 //  - listing 10,000 examinees (target: under 150 ms);
 //  - one tetron lookup.
 
+#include "core/General.h"
 #include "../tests/persistence/ArvoreDeTeste.h"
 
 #include "core/Configuracao.h"
@@ -513,6 +514,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    PrepararFusoHorario();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     TRelatorio relatorio;

@@ -9,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    PrepararFusoHorario();
     // Every exception of the program (EAppException) records the call stack
     // of the point where it is raised, so stack tracking needs no switching on.
     TDorvApplication app(argc, argv);

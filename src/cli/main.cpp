@@ -4,6 +4,8 @@
 
 #include "Comandos.h"
 
+#include "core/General.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -11,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    PrepararFusoHorario();
     // No screen, ever: commands that draw (QPdfWriter) do so off screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

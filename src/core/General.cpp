@@ -1,11 +1,13 @@
 #include "General.h"
 
 #include <QLocale>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 QString CaptionTipoMensagem(TTipoMensagem tipo)
 {
@@ -241,4 +243,12 @@ QString FloatToStr(double value)
         }
     }
     return out;
+}
+
+void PrepararFusoHorario()
+{
+    if (qEnvironmentVariableIsEmpty("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime"))) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
 }

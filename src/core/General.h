@@ -91,3 +91,8 @@ void ShellOpen(void *handle, const QString &path);
 // A double as the general format with 15 significant digits writes it, with
 // the locale's decimal separator ("1.5", "0.0001", "1E-5", "1E20").
 QString FloatToStr(double value);
+
+// Makes the C library read the local time zone file once, instead of
+// checking it on every local date-time conversion (listing thousands of
+// examinees converts a date per row). Call at the start of main.
+void PrepararFusoHorario();
