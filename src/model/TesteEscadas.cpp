@@ -101,8 +101,8 @@ void TTesteEscadas::CalcularMedidas()
 
     double dpv = 0;
     if (ascendentes != descendentes) {
-        // Fewer descending steps: the last descending vertex against the top;
-        // fewer ascending ones: the matching descending vertex against the
+        // Fewer descending steps: square number D (in marking order) against
+        // the top line; fewer ascending ones: square number 2A against the
         // third-step line.
         const int posicao = descendentes < ascendentes ? descendentes + 2 : 2 * ascendentes + 2;
         const double sinal = descendentes < ascendentes ? -1 : 1;
