@@ -38,7 +38,7 @@ bool PrepararInstalacao()
 {
     gPasta = new QTemporaryDir;
     const QString raiz = gPasta->path();
-    const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../scripts/build-tetron-db");
+    const QString script = QStringLiteral(DORV_SOURCE_DIR "/scripts/build-tetron-db");
     QProcess p;
     p.start(QStringLiteral("sh"), {script, raiz + QStringLiteral("/Tetrons.dat")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {

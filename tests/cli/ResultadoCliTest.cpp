@@ -55,7 +55,7 @@ protected:
     {
         FPasta = new QTemporaryDir;
         const QString raiz = FPasta->path();
-        const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../scripts/build-tetron-db");
+        const QString script = QStringLiteral(DORV_SOURCE_DIR "/scripts/build-tetron-db");
         const RExecucao r = Rodar(QStringLiteral("sh"), {script, raiz + QStringLiteral("/Tetrons.dat")});
         ASSERT_EQ(r.Codigo, 0) << r.Erros.toStdString();
         WriteFileBytes(raiz + QStringLiteral("/Avaliacoes/.manter"), "");
