@@ -1,8 +1,14 @@
 #include "VetorizadorAbstract.h"
 
+#include "AnalysisExceptions.h"
+
 #include "core/Exceptions.h"
 #include "core/General.h"
 #include "geometry/ElementoGrafico.h"
+#include "geometry/PoliLinha.h"
+#include "geometry/Ponto.h"
+#include "geometry/Quadrado.h"
+#include "geometry/Reta.h"
 
 namespace {
 constexpr double MilimetrosPorPolegada = 25.4;
@@ -42,6 +48,26 @@ int TVetorizadorAbstract::mm_to_DpiX(double mm) const
 int TVetorizadorAbstract::mm_to_DpiY(double mm) const
 {
     return static_cast<int>(MyRound(ResolucaoValida(GetDpiY()) * mm / MilimetrosPorPolegada));
+}
+
+void TVetorizadorAbstract::VerificarComando(TComandoDesenho comando)
+{
+    const int valor = static_cast<int>(comando);
+    DORV_ASSERT(valor >= static_cast<int>(TComandoDesenho::cdReta) && valor <= static_cast<int>(TComandoDesenho::cdNenhum),
+                QStringLiteral("Valor não suportado no método TVetorizador.SetComando"));
+}
+
+void TVetorizadorAbstract::VerificarElementoDesenhavel(const TElementoGrafico &elemento)
+{
+    if (dynamic_cast<const TReta *>(&elemento) == nullptr && dynamic_cast<const TPonto *>(&elemento) == nullptr
+        && dynamic_cast<const TPoliLinha *>(&elemento) == nullptr && dynamic_cast<const TQuadrado *>(&elemento) == nullptr)
+        throw EElementoGraficoNaoPermitido(
+            QStringLiteral("Elemento gráfico não permitido somente são permitidos retas, pontos , polilinhas e quadrados."));
+}
+
+void TVetorizadorAbstract::RecusarObjetoLido()
+{
+    throw EElementoGraficoNaoPermitido(QStringLiteral("Elemento gráfico não permitido somente são permitidos retas e polilinhas."));
 }
 
 void TVetorizadorAbstract::EmitirNovoObjeto(int32_t idObjeto)

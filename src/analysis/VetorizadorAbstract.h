@@ -101,8 +101,10 @@ public:
     // Handle of the object at that position; objects keep their insertion order.
     virtual int32_t GetObjFromIndex(int index) const = 0;
     // The object read back as a new element in millimetres (line: TReta,
-    // box: TQuadrado, polyline: TPoliLinha) with IDObjeto set to the handle;
-    // the object's pen colour becomes CorElementoPrincipal.
+    // box: TQuadrado, polyline: TPoliLinha) with IDObjeto set to the handle
+    // (for HandleUltimoObjeto, the real handle of the object inserted last);
+    // the object's pen colour becomes CorElementoPrincipal. Another kind of
+    // object raises EElementoGraficoNaoPermitido.
     virtual std::unique_ptr<TElementoGrafico> CriaElemento(int32_t idObjeto) = 0;
     // CriaElemento of the object inserted last.
     virtual std::unique_ptr<TElementoGrafico> UltimoElementoDesenhado();
@@ -134,6 +136,15 @@ public:
     virtual void LimparAreaSelecionada() = 0;
 
 protected:
+    // Checks for implementations, with the messages the user sees.
+    // A command outside the enumeration: assertion.
+    static void VerificarComando(TComandoDesenho comando);
+    // Only lines, points, polylines and boxes can be drawn:
+    // EElementoGraficoNaoPermitido otherwise.
+    static void VerificarElementoDesenhavel(const TElementoGrafico &elemento);
+    // An object that is neither a line, a box nor a polyline was read.
+    [[noreturn]] static void RecusarObjetoLido();
+
     // Emitters for implementations: each does nothing without a listener.
     void EmitirNovoObjeto(int32_t idObjeto);
     void EmitirMouseUp(Qt::MouseButton botao, int x, int y);
