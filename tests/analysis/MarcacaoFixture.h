@@ -7,6 +7,7 @@
 #include "VetorizadorDeTeste.h"
 
 #include "persistence/ArvoreDeTeste.h"
+#include "persistence/PersistenceTestSupport.h" // readable QString values
 
 #include "analysis/FolhaDeTesteController.h"
 #include "analysis/TesteController.h"
@@ -19,11 +20,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // Pixel of a position in millimetres.
 inline QPoint P(double x, double y)
