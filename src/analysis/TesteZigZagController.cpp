@@ -75,18 +75,23 @@ void TTesteZigZagController::ConcluirZigZag()
 {
     TVetorizadorAbstract &vetorizador = GetVetorizador();
     vetorizador.SetComando(TComandoDesenho::cdNenhum);
-    int32_t idObjeto = TElementoGrafico::IDObjetoNaoExibido;
+    // The polyline is the object inserted last, unless the view made none
+    // (then the last object is a mark of the test and must stay).
+    int32_t poliLinhaNaTela = TElementoGrafico::IDObjetoNaoExibido;
+    if (vetorizador.ObjectsCount() > 0) {
+        const int32_t ultimo = vetorizador.GetObjFromIndex(vetorizador.ObjectsCount() - 1);
+        if (PesquisaElementoGrafico(ultimo) == nullptr)
+            poliLinhaNaTela = ultimo;
+    }
     try {
         std::unique_ptr<TElementoGrafico> poliLinha = vetorizador.UltimoElementoDesenhado();
-        idObjeto = poliLinha->GetIDObjeto();
-        if (idObjeto == TVetorizadorAbstract::HandleUltimoObjeto && vetorizador.ObjectsCount() > 0)
-            idObjeto = vetorizador.GetObjFromIndex(vetorizador.ObjectsCount() - 1);
-        poliLinha->SetIDObjeto(idObjeto);
+        if (poliLinha->GetIDObjeto() == TVetorizadorAbstract::HandleUltimoObjeto)
+            poliLinha->SetIDObjeto(poliLinhaNaTela);
         Adicionar(std::move(poliLinha));
     } catch (...) {
         // A zigzag of too few vertices: its object goes and the vertices are
         // clicked again, instead of leaving a marking that cannot go on.
-        vetorizador.Apagar(idObjeto);
+        vetorizador.Apagar(poliLinhaNaTela);
         vetorizador.SetComando(TComandoDesenho::cdPoliLinha);
         throw;
     }

@@ -268,6 +268,12 @@ TEST_F(ControladoresTest, AZigzagOfTooFewVerticesIsDrawnAgain)
     EXPECT_EQ(v.ObjectsCount(), 2); // the short polyline left the view
     EXPECT_EQ(v.GetComando(), TComandoDesenho::cdPoliLinha);
     EXPECT_TRUE(Tip().startsWith(QString::fromUtf8("Inicie o desenho dos vértices.")));
+    // A first click already beyond the line: a polyline of one vertex.
+    Clique(40, 40);
+    EXPECT_EQ(Erros().size(), 2);
+    EXPECT_EQ(Teste().GetElementos().GetCount(), 2);
+    EXPECT_EQ(v.ObjectsCount(), 2);
+    EXPECT_EQ(v.GetComando(), TComandoDesenho::cdPoliLinha);
     for (const auto &p : {QPointF(20, 140), QPointF(80, 120), QPointF(30, 40)})
         Clique(p.x(), p.y());
     ASSERT_EQ(Teste().GetElementos().GetCount(), 3);
