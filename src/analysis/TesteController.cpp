@@ -116,6 +116,10 @@ void TTesteController::LimparOsIDsDosObjetos()
 
 TElementoGrafico *TTesteController::PesquisaElementoGrafico(int32_t idObjeto) const
 {
+    // Marks without a view object (a chain link shown as a marker, or after
+    // the view was cleared) all carry -99: none of them is that object.
+    if (idObjeto == TElementoGrafico::IDObjetoNaoExibido)
+        return nullptr;
     return FTeste->GetElementos().FindByIDObjeto(idObjeto);
 }
 

@@ -412,6 +412,7 @@ TEST_F(MarcacaoTest, CadeiasShowMarkersForEarlierLinks)
     // The links stay in the test; the replaced boxes keep no view object.
     ASSERT_EQ(Teste().GetElementos().GetCount(), 6);
     EXPECT_EQ(Teste().GetElementos().GetItems(3)->GetIDObjeto(), TElementoGrafico::IDObjetoNaoExibido);
+    EXPECT_EQ(Ctl().PesquisaElementoGrafico(TElementoGrafico::IDObjetoNaoExibido), nullptr);
     const int32_t terceiro = o[4].Handle;
     EXPECT_EQ(Teste().GetElementos().GetItems(5)->GetIDObjeto(), terceiro);
 
