@@ -1,0 +1,625 @@
+// The demonstration sheets: the files the generator writes, what the truth
+// files say against the sub-test model, and against the pixels.
+
+#include "core/Configuracao.h"
+#include "geometry/PoliLinha.h"
+#include "geometry/Ponto.h"
+#include "geometry/Quadrado.h"
+#include "geometry/Reta.h"
+#include "model/CreateNewTeste.h"
+#include "model/FolhaDeTeste.h"
+#include "model/Teste.h"
+#include "persistence/CodigosArmazenados.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+
+namespace {
+
+// The fourteen images the demonstration rows name (sheet 13 as renamed by
+// schema version 3), examinee by examinee, in row order.
+const QStringList kImagens = {
+    QStringLiteral("1LG[837509].jpg"), QStringLiteral("1ZZ[76635].jpg"),  QStringLiteral("1EC[122864].jpg"),
+    QStringLiteral("1CA[97742].jpg"),  QStringLiteral("1CA[97421].jpg"),  QStringLiteral("1UV[167063].jpg"),
+    QStringLiteral("1US[852965].jpg"), QStringLiteral("2LG[837505].jpg"), QStringLiteral("2ZZ[76355].jpg"),
+    QStringLiteral("2EC[122866].jpg"), QStringLiteral("2CA[97413].jpg"),  QStringLiteral("2CA[97419].jpg"),
+    QStringLiteral("2UV[167059].jpg"), QStringLiteral("2US[852959].jpg"),
+};
+
+QString Verdade(const QString &imagem)
+{
+    return imagem.left(imagem.size() - 4) + QStringLiteral(".json");
+}
+
+// Runs scripts/generate-demo-sheets with the built generator; exit status.
+int Gerar(const QString &pasta, const QStringList &extra = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DORV_BIN_DIR"), QStringLiteral(DORV_BIN_DIR));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral("/bin/sh"),
+            QStringList{QStringLiteral(DORV_SOURCE_DIR "/scripts/generate-demo-sheets"), pasta} + extra);
+    if (!p.waitForFinished(180000))
+        return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QJsonObject LerVerdade(const QString &caminho)
+{
+    QFile f(caminho);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+    QJsonParseError erro;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &erro);
+    EXPECT_EQ(erro.error, QJsonParseError::NoError) << caminho.toStdString();
+    return doc.object();
+}
+
+// The default-seed output, written once for the whole program.
+class TSaidaPadrao
+{
+public:
+    static const QString &Pasta()
+    {
+        static TSaidaPadrao saida;
+        return saida.FPasta;
+    }
+
+private:
+    TSaidaPadrao()
+    {
+        FPasta = FDir.path() + QStringLiteral("/folhas");
+        FStatus = Gerar(FPasta);
+        EXPECT_EQ(FStatus, 0);
+    }
+    QTemporaryDir FDir;
+    QString FPasta;
+    int FStatus = -1;
+};
+
+// JFIF density and the luminance quantisation table, read from the bytes.
+struct RCabecalhoJpeg
+{
+    int unidade = -1, dpiX = 0, dpiY = 0;
+    std::vector<int> luminancia;  // zigzag order, as stored
+};
+
+RCabecalhoJpeg LerCabecalho(const QByteArray &b)
+{
+    RCabecalhoJpeg c;
+    auto u8 = [&](int i) { return static_cast<unsigned char>(b.at(i)); };
+    int i = 2;
+    while (i + 4 <= b.size() && u8(i) == 0xFF) {
+        const int marcador = u8(i + 1);
+        const int tamanho = (u8(i + 2) << 8) | u8(i + 3);
+        const int dados = i + 4;
+        if (marcador == 0xE0 && b.mid(dados, 5) == QByteArray("JFIF\0", 5)) {
+            c.unidade = u8(dados + 7);
+            c.dpiX = (u8(dados + 8) << 8) | u8(dados + 9);
+            c.dpiY = (u8(dados + 10) << 8) | u8(dados + 11);
+        } else if (marcador == 0xDB) {
+            for (int j = dados; j < i + 2 + tamanho;) {
+                const int precisao = u8(j) >> 4, id = u8(j) & 0x0F;
+                ++j;
+                std::vector<int> tabela;
+                for (int k = 0; k < 64; ++k) {
+                    tabela.push_back(precisao ? (u8(j) << 8) | u8(j + 1) : u8(j));
+                    j += precisao ? 2 : 1;
+                }
+                if (id == 0)
+                    c.luminancia = tabela;
+            }
+        } else if (marcador == 0xDA) {
+            break;
+        }
+        i += 2 + tamanho;
+    }
+    return c;
+}
+
+// The luminance table a JPEG encoder of the usual kind writes for a quality
+// (the standard table scaled by 200 - 2q percent), in zigzag order.
+std::vector<int> TabelaLuminancia(int qualidade)
+{
+    static const int kPadrao[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                    14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                    18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                    49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+    static const int kZigue[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                   12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                   35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                   58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+    const int escala = qualidade < 50 ? 5000 / qualidade : 200 - 2 * qualidade;
+    std::vector<int> t;
+    for (int k = 0; k < 64; ++k)
+        t.push_back(std::clamp((kPadrao[kZigue[k]] * escala + 50) / 100, 1, 255));
+    return t;
+}
+
+// ------------------------------------------------------------ the model --
+
+// Replays a truth file's marks the way the analysis screen and the marking
+// controllers turn them into elements: pixels of the sheet become
+// millimetres of the selected area, turned by 180 degrees for the left
+// hand's stairs and circles, and the lines the controllers build from a
+// click are built here the same way.
+class TReproducao
+{
+public:
+    TReproducao(const QJsonObject &st, double dpiX, double dpiY)
+        : FDpiX(dpiX)
+        , FDpiY(dpiY)
+    {
+        const QJsonArray a = st[QStringLiteral("area")].toArray();
+        FX1 = a[0].toInt();
+        FY1 = a[1].toInt();
+        FX2 = a[2].toInt();
+        FY2 = a[3].toInt();
+        const QString tipo = st[QStringLiteral("tipo")].toString();
+        FGirado = (tipo == QLatin1String("ES") || tipo == QLatin1String("CI")) && st[QStringLiteral("mao")].toString() == QLatin1String("E");
+    }
+
+    TPonto Ponto(int x, int y) const
+    {
+        EXPECT_TRUE(x >= FX1 && x <= FX2 && y >= FY1 && y <= FY2) << "mark outside the area: " << x << "," << y;
+        const int u = FGirado ? FX2 - x : x - FX1;
+        const int v = FGirado ? FY2 - y : y - FY1;
+        return {u * 25.4 / FDpiX, v * 25.4 / FDpiY};
+    }
+    TPonto Ponto(const QJsonArray &xy, int i = 0) const { return Ponto(xy[i].toInt(), xy[i + 1].toInt()); }
+
+private:
+    double FDpiX, FDpiY;
+    int FX1 = 0, FY1 = 0, FX2 = 0, FY2 = 0;
+    bool FGirado = false;
+};
+
+// The only key of a mark object, and its value.
+std::pair<QString, QJsonArray> Marca(const QJsonValue &m)
+{
+    const QJsonObject o = m.toObject();
+    EXPECT_EQ(o.size(), 1);
+    return {o.begin().key(), o.begin().value().toArray()};
+}
+
+// Adds an element as the marking does: the test checks it at once, so
+// every prefix of the marking must be accepted.
+void Adicionar(TTeste &teste, std::unique_ptr<TElementoGrafico> e)
+{
+    teste.GetElementos().Add(std::move(e));
+    try {
+        teste.Validar();
+    } catch (const EAppException &ex) {
+        ADD_FAILURE() << teste.GetNome().toStdString() << ": element " << teste.GetElementos().GetCount() - 1
+                      << " refused: " << ex.Message().toStdString();
+    }
+}
+
+std::unique_ptr<TReta> Paralela(const TReta &r, const TPonto &p)
+{
+    auto nova = std::make_unique<TReta>();
+    r.RetaParalela(p, *nova);
+    return nova;
+}
+
+void Reproduzir(TTeste &teste, const QJsonObject &st, const TReproducao &rep)
+{
+    const QString tipo = st[QStringLiteral("tipo")].toString();
+    const QString sub = st[QStringLiteral("subtipo")].toString();
+    const QJsonArray marcas = st[QStringLiteral("marcas")].toArray();
+    const QString nome = teste.GetNome();
+    auto Espera = [&](int i, const char *tipoMarca) {
+        const auto m = Marca(marcas[i]);
+        EXPECT_EQ(m.first, QLatin1String(tipoMarca)) << nome.toStdString() << " mark " << i;
+        return m.second;
+    };
+    auto Reta = [&](const QJsonArray &a) {
+        const TPonto p1 = rep.Ponto(a, 0), p2 = rep.Ponto(a, 2);
+        return std::make_unique<TReta>(p1.GetX(), p1.GetY(), p2.GetX(), p2.GetY());
+    };
+    auto Retangulo = [&](const QJsonArray &a) {
+        const TPonto p1 = rep.Ponto(a, 0), p2 = rep.Ponto(a, 2);
+        return std::make_unique<TQuadrado>(p1.GetX(), p1.GetY(), p2.GetX(), p2.GetY());
+    };
+
+    if (tipo == QLatin1String("LG") || tipo == QLatin1String("UU")) {
+        ASSERT_EQ(marcas.size(), 2) << nome.toStdString();
+        Adicionar(teste, Reta(Espera(0, "reta")));
+        Adicionar(teste, Reta(Espera(1, "reta")));
+    } else if (tipo == QLatin1String("CI")) {
+        ASSERT_EQ(marcas.size(), 2) << nome.toStdString();
+        Adicionar(teste, Retangulo(Espera(0, "retangulo")));
+        Adicionar(teste, Retangulo(Espera(1, "retangulo")));
+    } else if (tipo == QLatin1String("PP")) {
+        ASSERT_GE(marcas.size(), 4) << nome.toStdString();
+        auto base = Reta(Espera(0, "reta"));
+        const TPonto c = rep.Ponto(Espera(1, "clique"));
+        const double sentido = sub == QLatin1String("EF") ? -100 : 100;
+        auto inicio = Paralela(*base, c);
+        auto limite = Paralela(*base, TPonto(c.GetX(), c.GetY() + sentido));
+        Adicionar(teste, std::move(base));
+        Adicionar(teste, std::move(inicio));
+        Adicionar(teste, std::move(limite));
+        for (int i = 2; i < marcas.size(); ++i)
+            Adicionar(teste, Reta(Espera(i, "reta")));
+    } else if (tipo == QLatin1String("ZZ")) {
+        ASSERT_EQ(marcas.size(), 2) << nome.toStdString();
+        auto inicio = Reta(Espera(0, "reta"));
+        const TPonto &p = inicio->GetP2();
+        const bool egocifugo = sub == QLatin1String("EF");
+        auto limite = Paralela(*inicio, TPonto(p.GetX(), p.GetY() + (egocifugo ? -100 : 100)));
+        const TReta &linha100 = *limite;  // owned by the test once added
+        Adicionar(teste, std::move(inicio));
+        Adicionar(teste, std::move(limite));
+        // The click at or beyond the 100 mm line ends the polyline: only the last one may be there.
+        const QJsonArray vs = Espera(1, "vertices");
+        std::vector<std::unique_ptr<TPonto>> pontos;
+        for (int i = 0; i < vs.size(); ++i) {
+            const TPonto v = rep.Ponto(vs[i].toArray());
+            const bool alem = egocifugo ? linha100.PontoEstaAcima(v) : linha100.PontoEstaAbaixo(v);
+            EXPECT_EQ(alem, i == vs.size() - 1) << nome.toStdString() << " vertex " << i;
+            pontos.push_back(std::make_unique<TPonto>(v.GetX(), v.GetY()));
+        }
+        Adicionar(teste, std::make_unique<TPoliLinha>(std::move(pontos)));
+    } else if (tipo == QLatin1String("ES")) {
+        ASSERT_GE(marcas.size(), 4) << nome.toStdString();
+        auto vertical = Reta(Espera(0, "reta"));
+        const TPonto c3 = rep.Ponto(Espera(1, "clique"));
+        const TPonto r(0, c3.GetY());
+        TPonto pe;
+        vertical->PontoInterseccao(r, pe);
+        const double d = vertical->DistanciaPonto(r);
+        auto terceiro = std::make_unique<TReta>(0, c3.GetY(), pe.GetX() + d, pe.GetY());
+        const TPonto ct = rep.Ponto(Espera(2, "clique"));
+        auto topo = Paralela(*terceiro, TPonto(0, ct.GetY()));
+        Adicionar(teste, std::move(vertical));
+        Adicionar(teste, std::move(terceiro));
+        Adicionar(teste, std::move(topo));
+        for (int i = 3; i < marcas.size(); ++i) {
+            const TPonto v = rep.Ponto(Espera(i, "clique"));
+            Adicionar(teste, std::make_unique<TQuadrado>(v.GetX() - 1, v.GetY() - 1, v.GetX() + 1, v.GetY() + 1));
+        }
+    } else if (tipo == QLatin1String("CA")) {
+        ASSERT_GE(marcas.size(), 3) << nome.toStdString();
+        auto terceiro = Retangulo(Espera(0, "retangulo"));
+        const bool sobe = sub == QLatin1String("EF") || sub == QLatin1String("AC");
+        const double e = sobe ? terceiro->GetP1().GetY() : terceiro->GetP2().GetY();
+        const double f = sobe ? e - 50 : e + 50;
+        const double g = terceiro->GetP1().GetX() + terceiro->GetP2().GetX();
+        Adicionar(teste, std::move(terceiro));
+        Adicionar(teste, std::make_unique<TReta>(0, e, g, e));
+        Adicionar(teste, std::make_unique<TReta>(0, f, g, f));
+        for (int i = 1; i < marcas.size(); ++i)
+            Adicionar(teste, Retangulo(Espera(i, "retangulo")));
+    } else {
+        ADD_FAILURE() << "unknown test type " << tipo.toStdString();
+    }
+}
+
+// Adds the sheet of a truth file to the list and replays all its sub-tests.
+TFolhaDeTeste *Montar(TFolhasDeTeste &folhas, const QJsonObject &verdade)
+{
+    const QJsonObject f = verdade[QStringLiteral("folha")].toObject();
+    TFolhaDeTeste *folha = TFolhaDeTeste::Create(folhas);
+    folha->SetNumeroFolha(f[QStringLiteral("numero")].toInt());
+    folha->SetTipoFolha(StrToTipoFolha(f[QStringLiteral("tipo")].toString()));
+    const QJsonArray dpi = f[QStringLiteral("dpi")].toArray();
+    for (const QJsonValue &v : verdade[QStringLiteral("subtestes")].toArray()) {
+        const QJsonObject st = v.toObject();
+        TTeste *teste = CreateNewTeste(StrToTiposDeTeste(st[QStringLiteral("tipo")].toString()), folha->GetTestes());
+        teste->SetMao(StrToMao(st[QStringLiteral("mao")].toString()));
+        teste->SetSubTipo(StrToSubTiposDeTeste(st[QStringLiteral("subtipo")].toString()));
+        const QJsonArray a = st[QStringLiteral("area")].toArray();
+        teste->SetX1(a[0].toInt());
+        teste->SetY1(a[1].toInt());
+        teste->SetX2(a[2].toInt());
+        teste->SetY2(a[3].toInt());
+        Reproduzir(*teste, st, TReproducao(st, dpi[0].toDouble(), dpi[1].toDouble()));
+    }
+    return folha;
+}
+
+// Every value the test lists equals the truth file's, and no other is there.
+void Comparar(TFolhaDeTeste &folha, const QJsonObject &verdade, const QString &arquivo)
+{
+    const QJsonArray subtestes = verdade[QStringLiteral("subtestes")].toArray();
+    ASSERT_EQ(folha.GetTestes().GetCount(), subtestes.size());
+    for (int i = 0; i < subtestes.size(); ++i) {
+        TTeste *teste = folha.GetTestes().GetItems(i);
+        const QJsonObject esperado = subtestes[i].toObject()[QStringLiteral("valores")].toObject();
+        const std::string onde = arquivo.toStdString() + " " + teste->GetNome().toStdString() + " "
+                                 + MaoToStr(teste->GetMao()).toStdString();
+        TVariaveisTeste lista;
+        try {
+            lista = teste->ListaVariaveis();
+        } catch (const EAppException &e) {
+            ADD_FAILURE() << onde << ": " << e.Message().toStdString();
+            continue;
+        }
+        QSet<QString> nomes;
+        for (const RVariavelTeste &v : lista) {
+            nomes.insert(v.Nome);
+            ASSERT_TRUE(esperado.contains(v.Nome)) << onde << " " << v.Nome.toStdString();
+            EXPECT_FALSE(std::isnan(v.Valor)) << onde << " " << v.Nome.toStdString();
+            // The truth is computed from the marks' pixels: one hundredth of a
+            // millimetre is far below a pixel (0.17 mm) and only allows rounding.
+            EXPECT_NEAR(v.Valor, esperado[v.Nome].toDouble(), 0.01) << onde << " " << v.Nome.toStdString();
+        }
+        EXPECT_EQ(nomes.size(), esperado.size()) << onde;
+    }
+}
+
+// A Dorv.ini whose image folder exists, read as the program's configuration
+// (a sheet answers its image path from it).
+class TConfiguracaoDeTeste
+{
+public:
+    TConfiguracaoDeTeste()
+    {
+        const QString raiz = FDir.path();
+        WriteFileBytes(raiz + QStringLiteral("/imagens/.keep"), "");
+        WriteFileBytes(raiz + QStringLiteral("/tetrons.dat"), "x");
+        WriteFileBytes(raiz + QStringLiteral("/Dorv.ini"), "[Geral]\r\nDirAvaliacao=" + (raiz + "/imagens").toUtf8()
+                                                            + "\r\nDATTetronFile=" + (raiz + "/tetrons.dat").toUtf8() + "\r\n");
+        FreeConfiguracao();
+        SetIniFileName(raiz + QStringLiteral("/Dorv.ini"));
+    }
+    ~TConfiguracaoDeTeste()
+    {
+        FreeConfiguracao();
+        SetIniFileName(QString());
+    }
+
+private:
+    QTemporaryDir FDir;
+};
+
+class FolhasDemonstracaoTest : public ::testing::Test
+{
+protected:
+    TConfiguracaoDeTeste FConfiguracao;
+
+    static QString Caminho(const QString &arquivo) { return TSaidaPadrao::Pasta() + QLatin1Char('/') + arquivo; }
+};
+
+TEST_F(FolhasDemonstracaoTest, QuatorzeImagensA4A150DpiQualidade70ComUmaVerdadeCada)
+{
+    QStringList esperados;
+    for (const QString &img : kImagens)
+        esperados << img << Verdade(img);
+    QStringList presentes = QDir(TSaidaPadrao::Pasta()).entryList(QDir::Files);
+    presentes.sort();
+    esperados.sort();
+    EXPECT_EQ(presentes, esperados);
+
+    const QRegularExpression nome(QStringLiteral("^([12])([A-Z]{2})\\[(\\d+)\\]\\.jpg$"));
+    for (const QString &img : kImagens) {
+        const QByteArray bytes = ReadFileBytes(Caminho(img));
+        QImage imagem;
+        ASSERT_TRUE(imagem.loadFromData(bytes, "JPEG")) << img.toStdString();
+        EXPECT_EQ(imagem.size(), QSize(1240, 1754)) << img.toStdString();
+        const RCabecalhoJpeg c = LerCabecalho(bytes);
+        EXPECT_EQ(c.unidade, 1) << img.toStdString();  // dots per inch
+        EXPECT_EQ(c.dpiX, 150) << img.toStdString();
+        EXPECT_EQ(c.dpiY, 150) << img.toStdString();
+        EXPECT_EQ(c.luminancia, TabelaLuminancia(70)) << img.toStdString();
+
+        const QJsonObject folha = LerVerdade(Caminho(Verdade(img)))[QStringLiteral("folha")].toObject();
+        const auto m = nome.match(img);
+        ASSERT_TRUE(m.hasMatch());
+        EXPECT_EQ(folha[QStringLiteral("tipo")].toString(), m.captured(2));
+        EXPECT_EQ(folha[QStringLiteral("numero")].toInt(), m.captured(3).toInt());
+        EXPECT_EQ(folha[QStringLiteral("dpi")].toArray(), (QJsonArray{150, 150}));
+        EXPECT_EQ(folha[QStringLiteral("largura")].toInt(), 1240);
+        EXPECT_EQ(folha[QStringLiteral("altura")].toInt(), 1754);
+    }
+    // The check of the quality itself can tell qualities apart.
+    EXPECT_NE(TabelaLuminancia(70), TabelaLuminancia(75));
+}
+
+TEST_F(FolhasDemonstracaoTest, MesmaSementeMesmosArquivosOutraSementeOutrasFolhas)
+{
+    QTemporaryDir dir;
+    const QString mesma = dir.path() + QStringLiteral("/mesma"), outra = dir.path() + QStringLiteral("/outra");
+    ASSERT_EQ(Gerar(mesma, {QStringLiteral("--seed"), QStringLiteral("1")}), 0);
+    ASSERT_EQ(Gerar(outra, {QStringLiteral("--seed"), QStringLiteral("7")}), 0);
+    for (const QString &img : kImagens) {
+        for (const QString &arquivo : {img, Verdade(img)}) {
+            const QByteArray padrao = ReadFileBytes(Caminho(arquivo));
+            EXPECT_EQ(ReadFileBytes(mesma + QLatin1Char('/') + arquivo), padrao) << arquivo.toStdString();
+            EXPECT_NE(ReadFileBytes(outra + QLatin1Char('/') + arquivo), padrao) << arquivo.toStdString();
+        }
+    }
+    EXPECT_EQ(Gerar(dir.path() + QStringLiteral("/x"), {QStringLiteral("--seed"), QStringLiteral("abc")}), 2);
+}
+
+TEST_F(FolhasDemonstracaoTest, MarcarTodosOsSubtestesCompletaAAvaliacao)
+{
+    for (const QString &examinando : {QStringLiteral("1"), QStringLiteral("2")}) {
+        TFolhasDeTeste folhas;
+        for (const QString &img : kImagens)
+            if (img.startsWith(examinando))
+                Montar(folhas, LerVerdade(Caminho(Verdade(img))));
+        ASSERT_EQ(folhas.GetCount(), 7);
+        for (const RItemFolhaDisponivel &item : folhas.ListaFolhasDisponiveis())
+            EXPECT_FALSE(item.Disponivel) << item.Nome.toStdString();
+        int subtestes = 0;
+        for (int i = 0; i < folhas.GetCount(); ++i) {
+            EXPECT_TRUE(folhas.GetItems(i)->EstaCompleta()) << folhas.GetItems(i)->GetNumeroFolha();
+            subtestes += folhas.GetItems(i)->GetTestes().GetCount();
+        }
+        // Thirty sub-tests, and the second chains sheet holds all eight chains once more.
+        EXPECT_EQ(subtestes, 38);
+    }
+}
+
+TEST_F(FolhasDemonstracaoTest, AsMarcasMedidasPeloModeloDaoOsValoresDaVerdade)
+{
+    for (const QString &examinando : {QStringLiteral("1"), QStringLiteral("2")}) {
+        // Partners are looked for over the whole assessment: the parallels
+        // pair across two sheets, and each chains sheet pairs its own chains.
+        TFolhasDeTeste folhas;
+        std::vector<std::unique_ptr<TFolhasDeTeste>> cadeias;
+        std::vector<std::tuple<TFolhaDeTeste *, QJsonObject, QString>> montadas;
+        for (const QString &img : kImagens) {
+            if (!img.startsWith(examinando))
+                continue;
+            const QJsonObject verdade = LerVerdade(Caminho(Verdade(img)));
+            TFolhasDeTeste *lista = &folhas;
+            if (img.mid(1, 2) == QLatin1String("CA")) {
+                cadeias.push_back(std::make_unique<TFolhasDeTeste>());
+                lista = cadeias.back().get();
+            }
+            montadas.emplace_back(Montar(*lista, verdade), verdade, img);
+        }
+        for (const auto &[folha, verdade, img] : montadas)
+            Comparar(*folha, verdade, img);
+    }
+}
+
+TEST_F(FolhasDemonstracaoTest, DesviosNaoTriviaisDeAmbosOsSinais)
+{
+    // Deviations that carry a sign, per test type and sub-type: both signs
+    // over the two examinees, and none below a millimetre.
+    std::map<QString, std::set<int>> sinais;
+    for (const QString &img : kImagens) {
+        for (const QJsonValue &v : LerVerdade(Caminho(Verdade(img)))[QStringLiteral("subtestes")].toArray()) {
+            const QJsonObject st = v.toObject();
+            const QString tipo = st[QStringLiteral("tipo")].toString();
+            const QJsonObject valores = st[QStringLiteral("valores")].toObject();
+            for (auto it = valores.begin(); it != valores.end(); ++it) {
+                if (!it.key().startsWith(QLatin1String("DP")) && !it.key().startsWith(QLatin1String("DS")))
+                    continue;
+                EXPECT_GE(std::fabs(it.value().toDouble()), 1.0) << img.toStdString() << " " << it.key().toStdString();
+                const bool semSinal = it.key() == QLatin1String("DSv") && tipo != QLatin1String("ZZ");
+                if (!semSinal)
+                    sinais[tipo + st[QStringLiteral("subtipo")].toString() + it.key()].insert(it.value().toDouble() > 0 ? 1 : -1);
+            }
+        }
+    }
+    EXPECT_GE(sinais.size(), 20u);
+    for (const auto &[chave, vistos] : sinais)
+        EXPECT_EQ(vistos.size(), 2u) << chave.toStdString();
+}
+
+// ------------------------------------------------------------ the pixels --
+
+int Cinza(const QImage &img, int x, int y)
+{
+    return qGray(img.pixel(std::clamp(x, 0, img.width() - 1), std::clamp(y, 0, img.height() - 1)));
+}
+
+// The darkest pixel within r pixels of (x, y).
+int MaisEscuro(const QImage &img, int x, int y, int r = 2)
+{
+    int m = 255;
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
+            m = std::min(m, Cinza(img, x + dx, y + dy));
+    return m;
+}
+
+TEST_F(FolhasDemonstracaoTest, PixelsSobLinhasETracosEscurosLongeDelesBrancos)
+{
+    constexpr int kEscuro = 128, kBranco = 235;
+    for (const QString &img : kImagens) {
+        QImage imagem;
+        ASSERT_TRUE(imagem.load(Caminho(img)));
+        const std::string n = img.toStdString();
+        // Far from every figure: the page corners and the corners of every area.
+        for (const QPoint &p : {QPoint(15, 15), QPoint(1224, 15), QPoint(15, 1738)})
+            EXPECT_GE(Cinza(imagem, p.x(), p.y()), kBranco) << n;
+        // The sheet number in the lower right corner.
+        int numero = 255;
+        for (int y = 1660; y < 1740; y += 2)
+            for (int x = 1000; x < 1220; x += 2)
+                numero = std::min(numero, Cinza(imagem, x, y));
+        EXPECT_LT(numero, kEscuro) << n;
+
+        for (const QJsonValue &v : LerVerdade(Caminho(Verdade(img)))[QStringLiteral("subtestes")].toArray()) {
+            const QJsonObject st = v.toObject();
+            const QString tipo = st[QStringLiteral("tipo")].toString();
+            const QJsonArray a = st[QStringLiteral("area")].toArray();
+            const int x1 = a[0].toInt(), y1 = a[1].toInt(), x2 = a[2].toInt(), y2 = a[3].toInt();
+            for (const QPoint &c : {QPoint(x1 + 3, y1 + 3), QPoint(x2 - 3, y1 + 3), QPoint(x1 + 3, y2 - 3), QPoint(x2 - 3, y2 - 3)})
+                EXPECT_GE(Cinza(imagem, c.x(), c.y()), kBranco) << n << " corner of " << tipo.toStdString();
+
+            const QJsonArray marcas = st[QStringLiteral("marcas")].toArray();
+            for (int i = 0; i < marcas.size(); ++i) {
+                const auto [kind, m] = Marca(marcas[i]);
+                const std::string onde = n + " " + tipo.toStdString() + " mark " + std::to_string(i);
+                if (kind == QLatin1String("reta")) {
+                    // The stairs' vertical line is the psychologist's, between the stairs.
+                    if (tipo == QLatin1String("ES"))
+                        continue;
+                    const int ax = m[0].toInt(), ay = m[1].toInt(), bx = m[2].toInt(), by = m[3].toInt();
+                    EXPECT_LT(MaisEscuro(imagem, ax, ay), kEscuro) << onde;
+                    EXPECT_LT(MaisEscuro(imagem, bx, by), kEscuro) << onde;
+                    EXPECT_LT(MaisEscuro(imagem, (ax + bx) / 2, (ay + by) / 2), kEscuro) << onde;
+                } else if (kind == QLatin1String("clique")) {
+                    // The parallels' click falls in the gap after the sixth line.
+                    if (tipo != QLatin1String("PP")) {
+                        EXPECT_LT(MaisEscuro(imagem, m[0].toInt(), m[1].toInt()), kEscuro) << onde;
+                    }
+                } else if (kind == QLatin1String("vertices")) {
+                    for (const QJsonValue &p : m)
+                        EXPECT_LT(MaisEscuro(imagem, p.toArray()[0].toInt(), p.toArray()[1].toInt()), kEscuro) << onde;
+                } else if (kind == QLatin1String("retangulo")) {
+                    // A box encloses its figure closely: just inside each side's middle lies the trace.
+                    const int ax = std::min(m[0].toInt(), m[2].toInt()), bx = std::max(m[0].toInt(), m[2].toInt());
+                    const int ay = std::min(m[1].toInt(), m[3].toInt()), by = std::max(m[1].toInt(), m[3].toInt());
+                    const int mx = (ax + bx) / 2, my = (ay + by) / 2;
+                    EXPECT_LT(MaisEscuro(imagem, mx, ay + 5, 4), kEscuro) << onde << " top";
+                    EXPECT_LT(MaisEscuro(imagem, mx, by - 5, 4), kEscuro) << onde << " bottom";
+                    EXPECT_LT(MaisEscuro(imagem, ax + 5, my, 4), kEscuro) << onde << " left";
+                    EXPECT_LT(MaisEscuro(imagem, bx - 5, my, 4), kEscuro) << onde << " right";
+                }
+            }
+        }
+    }
+}
+
+TEST(PrepararInstalacaoTest, InstalaSoAsImagensQueFaltamNaPastaDeImagens)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.path();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DORV_BIN_DIR "/dorv-demo-sheets"), bin + QStringLiteral("/dorv-demo-sheets")));
+    // An image already in the folder stays as it is.
+    WriteFileBytes(bin + QStringLiteral("/Avaliacoes/1LG[837509].jpg"), "minha");
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral(DORV_SOURCE_DIR "/scripts/prepare-installation"), bin});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
+
+    QStringList imagens = QDir(bin + QStringLiteral("/Avaliacoes")).entryList(QDir::Files);
+    QStringList esperadas = kImagens;
+    imagens.sort();
+    esperadas.sort();
+    EXPECT_EQ(imagens, esperadas);
+    EXPECT_EQ(ReadFileBytes(bin + QStringLiteral("/Avaliacoes/1LG[837509].jpg")), QByteArray("minha"));
+    EXPECT_EQ(ReadFileBytes(bin + QStringLiteral("/Avaliacoes/2US[852959].jpg")),
+              ReadFileBytes(TSaidaPadrao::Pasta() + QStringLiteral("/2US[852959].jpg")));
+}
+
+} // namespace
