@@ -191,7 +191,7 @@ public:
 
     void Impresso(const TQuadro &q, const std::vector<QPointF> &pontos)
     {
-        FPintor.setPen(QPen(QColor(22, 22, 26), Px(0.35), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        FPintor.setPen(QPen(QColor(8, 8, 12), Px(0.5), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         FPintor.setBrush(Qt::NoBrush);
         QPainterPath caminho(q.FolhaF(pontos.front()));
         for (size_t i = 1; i < pontos.size(); ++i)
@@ -202,7 +202,7 @@ public:
 
     void ImpressoCirculo(const TQuadro &q, QPointF centroPx, double raioPx)
     {
-        FPintor.setPen(QPen(QColor(22, 22, 26), Px(0.35)));
+        FPintor.setPen(QPen(QColor(8, 8, 12), Px(0.5)));
         FPintor.setBrush(Qt::NoBrush);
         FPintor.drawEllipse(q.FolhaF(centroPx), raioPx, raioPx);
     }
@@ -274,7 +274,7 @@ public:
 private:
     void PincelLapis()
     {
-        FPintor.setPen(QPen(QColor(68, 68, 76), Px(0.45), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        FPintor.setPen(QPen(QColor(84, 84, 96), Px(0.4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         FPintor.setBrush(Qt::NoBrush);
     }
 
@@ -417,13 +417,13 @@ TZigue ZigueZague(TContexto &c, const TQuadro &q, bool egocifugo, bool direita, 
     const double antes = c.r.Uniforme(0.8, 1.4), alem = c.r.Uniforme(2, 3);
     const double passo = (100 + antes + alem) / n;
     const double largura = c.r.Uniforme(16, 22);
-    const double deriva = c.s.Proximo() * c.r.Uniforme(2, 6);
+    const double deriva = c.s.Proximo() * c.r.Uniforme(3.5, 7);
     std::vector<QPoint> v;
     std::vector<QPointF> tracado;
     for (int i = 0; i <= n + 1; ++i) {
         const bool interno = i > 0 && i < n;
         const double y = y0 - dir * antes + dir * passo * i + (interno ? c.r.Uniforme(-0.6, 0.6) : 0.0);
-        const double x = 12 + (i % 2 ? largura : 0) + deriva * i / n + (i > 0 ? c.r.Uniforme(-0.5, 0.5) : 0.0);
+        const double x = 12 + (i % 2 ? largura : 0) + deriva * i / n + (i > 0 ? c.r.Uniforme(-0.9, 0.9) : 0.0);
         const QPoint p = P(X(x), y);
         if (i <= n)
             v.push_back(p);
@@ -718,7 +718,7 @@ TParalelas Paralelas(TContexto &c, const TQuadro &q, bool egocifugo, bool direit
     }
     const QPoint clique = P(cx, y + dir * espaco / 2);
     const double linha1 = M(clique).y(), linha100 = linha1 + dir * 100;
-    const double desvio = c.s.Proximo() * c.r.Uniforme(3, 7);
+    const double desvio = c.s.Proximo() * c.r.Uniforme(3.5, 7);
     const double deriva = direita ? desvio : -desvio;
     const double ymin = std::min(linha1, linha100), ymax = std::max(linha1, linha100);
 
@@ -729,7 +729,7 @@ TParalelas Paralelas(TContexto &c, const TQuadro &q, bool egocifugo, bool direit
         if (std::fabs(yk - linha100) < 0.8)
             yk += (yk >= linha100 ? 1 : -1) * 1.2;
         const double L = c.r.Uniforme(36, 52), inc = c.r.Uniforme(-0.8, 0.8);
-        const double x = cx + deriva * (k - 1) / (K - 1) + c.r.Uniforme(-1, 1);
+        const double x = cx + deriva * (k - 1) / (K - 1) + c.r.Uniforme(-0.5, 0.5);
         const QPoint p1 = P(x - L / 2, yk - inc / 2), p2 = P(x + L / 2, yk + inc / 2);
         c.d.Lapis(q, {F(p1), F(p2)});
         const double ym = Meio(p1, p2).y();
