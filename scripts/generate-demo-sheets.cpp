@@ -810,7 +810,7 @@ std::vector<TParalelas> FolhaParalelasEUs(TContexto &c, bool egocifugo, const bo
     return paralelas;
 }
 
-void SheetNumber(TDesenho &d, int numero)
+void NumeroDaFolha(TDesenho &d, int numero)
 {
     d.Texto(140, 284, 62, 8, QString::number(numero), 4.5, Qt::AlignRight | Qt::AlignVCenter);
 }
@@ -902,7 +902,7 @@ bool GerarExaminando(int id, const TLinhaDemo (&linhas)[7], uint32_t semente, co
                 FolhaCadeias(c);
             else
                 paralelas[folha.tipo] = FolhaParalelasEUs(c, folha.tipo == QLatin1String("UV"), maisEgocipeto);
-            SheetNumber(d, linha.numero);
+            NumeroDaFolha(d, linha.numero);
         }
         folhas.push_back(std::move(folha));
     }
