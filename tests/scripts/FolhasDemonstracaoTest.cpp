@@ -1,6 +1,8 @@
 // The demonstration sheets: the files the generator writes, what the truth
 // files say against the sub-test model, and against the pixels.
 
+#include "../analysis/VetorizadorDeTeste.h"
+
 #include "core/Configuracao.h"
 #include "geometry/PoliLinha.h"
 #include "geometry/Ponto.h"
@@ -179,12 +181,17 @@ public:
         FGirado = (tipo == QLatin1String("ES") || tipo == QLatin1String("CI")) && st[QStringLiteral("mao")].toString() == QLatin1String("E");
     }
 
-    TPonto Ponto(int x, int y) const
+    // The pixel of the view that shows the selected area (turned when needed).
+    QPoint Pixel(int x, int y) const
     {
         EXPECT_TRUE(x >= FX1 && x <= FX2 && y >= FY1 && y <= FY2) << "mark outside the area: " << x << "," << y;
-        const int u = FGirado ? FX2 - x : x - FX1;
-        const int v = FGirado ? FY2 - y : y - FY1;
-        return {u * 25.4 / FDpiX, v * 25.4 / FDpiY};
+        return FGirado ? QPoint(FX2 - x, FY2 - y) : QPoint(x - FX1, y - FY1);
+    }
+    QPoint Pixel(const QJsonArray &xy, int i = 0) const { return Pixel(xy[i].toInt(), xy[i + 1].toInt()); }
+    TPonto Ponto(int x, int y) const
+    {
+        const QPoint p = Pixel(x, y);
+        return {p.x() * 25.4 / FDpiX, p.y() * 25.4 / FDpiY};
     }
     TPonto Ponto(const QJsonArray &xy, int i = 0) const { return Ponto(xy[i].toInt(), xy[i + 1].toInt()); }
 
@@ -520,6 +527,98 @@ TEST_F(FolhasDemonstracaoTest, DesviosNaoTriviaisDeAmbosOsSinais)
     EXPECT_GE(sinais.size(), 20u);
     for (const auto &[chave, vistos] : sinais)
         EXPECT_EQ(vistos.size(), 2u) << chave.toStdString();
+}
+
+// ------------------------------------------------------- the marking --
+
+// The corners (or vertices) of an element, in millimetres.
+std::vector<double> Coordenadas(const TElementoGrafico &e)
+{
+    if (auto *r = dynamic_cast<const TReta *>(&e))
+        return {r->GetP1().GetX(), r->GetP1().GetY(), r->GetP2().GetX(), r->GetP2().GetY()};
+    if (auto *q = dynamic_cast<const TQuadrado *>(&e))
+        return {q->GetP1().GetX(), q->GetP1().GetY(), q->GetP2().GetX(), q->GetP2().GetY()};
+    std::vector<double> c;
+    if (auto *pl = dynamic_cast<const TPoliLinha *>(&e)) {
+        for (int i = 0; i < pl->GetPontos().GetCount(); ++i)
+            c.insert(c.end(), {pl->GetPontos().GetItems(i)->GetX(), pl->GetPontos().GetItems(i)->GetY()});
+    }
+    return c;
+}
+
+TEST_F(FolhasDemonstracaoTest, AsMarcasNaOrdemDaVerdadeSaoAceitasPelaMarcacao)
+{
+    // Each sub-test marked alone on its sheet through the marking controllers
+    // and a scripted view of the selected area: no mark refused, the elements
+    // those of the replay above, and every value that needs no partner test
+    // is the truth's.
+    int marcados = 0;
+    for (const QString &img : kImagens) {
+        const QJsonObject verdade = LerVerdade(Caminho(Verdade(img)));
+        const QJsonObject f = verdade[QStringLiteral("folha")].toObject();
+        const QJsonArray dpi = f[QStringLiteral("dpi")].toArray();
+        for (const QJsonValue &valor : verdade[QStringLiteral("subtestes")].toArray()) {
+            const QJsonObject st = valor.toObject();
+            const TReproducao rep(st, dpi[0].toDouble(), dpi[1].toDouble());
+            const QJsonArray area = st[QStringLiteral("area")].toArray();
+            const TTiposDeTeste tipo = StrToTiposDeTeste(st[QStringLiteral("tipo")].toString());
+            const TMao mao = StrToMao(st[QStringLiteral("mao")].toString());
+            const TSubTiposDeTeste sub = StrToSubTiposDeTeste(st[QStringLiteral("subtipo")].toString());
+
+            TFolhasDeTeste folhas;
+            TFolhaDeTeste *folha = TFolhaDeTeste::Create(folhas);
+            folha->SetNumeroFolha(f[QStringLiteral("numero")].toInt());
+            folha->SetTipoFolha(StrToTipoFolha(f[QStringLiteral("tipo")].toString()));
+            TVetorizadorDeTeste v(dpi[0].toInt(), dpi[1].toInt());
+            TFolhaDeTesteController controller(*folha);
+            TTelaDeTeste tela(v, controller);
+            controller.CriarTeste(v, tipo, area[0].toInt(), area[1].toInt(), area[2].toInt(), area[3].toInt(), mao, sub);
+            for (const QJsonValue &m : st[QStringLiteral("marcas")].toArray()) {
+                const auto [kind, a] = Marca(m);
+                if (kind == QLatin1String("reta") || kind == QLatin1String("retangulo"))
+                    v.Arrastar(rep.Pixel(a, 0), rep.Pixel(a, 2));
+                else if (kind == QLatin1String("clique"))
+                    v.Clicar(rep.Pixel(a));
+                else
+                    for (const QJsonValue &p : a)
+                        v.Clicar(rep.Pixel(p.toArray()));
+            }
+            TTeste &marcado = controller.ObterTesteAtivo();
+            const std::string onde = img.toStdString() + " " + marcado.GetNome().toStdString() + " "
+                                     + st[QStringLiteral("mao")].toString().toStdString();
+            EXPECT_TRUE(tela.Erros.isEmpty()) << onde << ": " << tela.Erros.join(QStringLiteral(" | ")).toStdString();
+
+            TFolhasDeTeste outras;
+            TFolhaDeTeste *outra = TFolhaDeTeste::Create(outras);
+            outra->SetNumeroFolha(folha->GetNumeroFolha());
+            outra->SetTipoFolha(folha->GetTipoFolha());
+            TTeste *referencia = CreateNewTeste(tipo, outra->GetTestes());
+            referencia->SetMao(mao);
+            referencia->SetSubTipo(sub);
+            Reproduzir(*referencia, st, rep);
+            ASSERT_EQ(marcado.GetElementos().GetCount(), referencia->GetElementos().GetCount()) << onde;
+            for (int i = 0; i < marcado.GetElementos().GetCount(); ++i) {
+                const std::vector<double> a = Coordenadas(*marcado.GetElementos().GetItems(i));
+                const std::vector<double> b = Coordenadas(*referencia->GetElementos().GetItems(i));
+                ASSERT_EQ(a.size(), b.size()) << onde << " element " << i;
+                for (size_t k = 0; k < a.size(); ++k)
+                    EXPECT_NEAR(a[k], b[k], 1e-9) << onde << " element " << i;
+            }
+
+            controller.ObterTesteControllerAtivo().Calcular();
+            const QJsonObject esperado = st[QStringLiteral("valores")].toObject();
+            int comparados = 0;
+            for (const RVariavelTeste &var : marcado.ListaVariaveis()) {
+                if (std::isnan(var.Valor))
+                    continue;  // needs the partner test, which this sheet lacks
+                EXPECT_NEAR(var.Valor, esperado[var.Nome].toDouble(), 0.01) << onde << " " << var.Nome.toStdString();
+                ++comparados;
+            }
+            EXPECT_GE(comparados, 1) << onde;
+            ++marcados;
+        }
+    }
+    EXPECT_EQ(marcados, 2 * 38);
 }
 
 // ------------------------------------------------------------ the pixels --
