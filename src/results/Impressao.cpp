@@ -3,6 +3,7 @@
 #include "Fontes.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -118,6 +119,19 @@ int CorrigirEspacosDoPdf(QByteArray &pdf)
         }
     }
     return corrigidos;
+}
+
+bool CorrigirEspacosDoArquivoPdf(const QString &arquivo)
+{
+    QFile entrada(arquivo);
+    if (!entrada.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray pdf = entrada.readAll();
+    entrada.close();
+    if (CorrigirEspacosDoPdf(pdf) == 0)
+        return true;
+    QSaveFile saida(arquivo);
+    return saida.open(QIODevice::WriteOnly) && saida.write(pdf) == pdf.size() && saida.commit();
 }
 
 TPaginaImpressao::TPaginaImpressao(QPainter &painter, const QPaintDevice &dispositivo)

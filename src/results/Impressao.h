@@ -60,6 +60,9 @@ private:
 // back to U+0020 in place (the maps are not compressed and the length stays
 // the same, so no offset moves). Returns how many entries were mended.
 int CorrigirEspacosDoPdf(QByteArray &pdf);
+// The same on a PDF file, rewritten only when something was mended; false
+// when it could not be read or written.
+bool CorrigirEspacosDoArquivoPdf(const QString &arquivo);
 
 // The page model reports draw on: positions in inches from the top-left
 // corner of the printable area, text with its top-left corner at the
