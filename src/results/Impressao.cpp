@@ -157,21 +157,21 @@ void TPaginaImpressao::Enquadrar(const QRectF &area)
     if (livre.isEmpty())
         return;
 
-    FEscala = std::min({1.0, livre.width() / area.width(), livre.height() / area.height()});
-    const double largura = area.width() * FEscala;
-    const double altura = area.height() * FEscala;
+    const double escala = std::min({1.0, livre.width() / area.width(), livre.height() / area.height()});
+    const double largura = area.width() * escala;
+    const double altura = area.height() * escala;
     // Where the area's corner falls on the paper as drawn, then the least move.
     const QPointF onde = imprimivel.topLeft() + area.topLeft();
-    const double x = std::clamp(onde.x(), livre.left(), livre.right() - largura);
-    const double y = std::clamp(onde.y(), livre.top(), livre.bottom() - altura);
+    const double x = std::max(livre.left(), std::min(onde.x(), livre.right() - largura));
+    const double y = std::max(livre.top(), std::min(onde.y(), livre.bottom() - altura));
     // Painter coordinates: design point d goes to (x, y) + s (d - corner), less
     // the printable part's corner; in device pixels.
-    const double tx = (x - imprimivel.left() - FEscala * area.left()) * FDpiX;
-    const double ty = (y - imprimivel.top() - FEscala * area.top()) * FDpiY;
+    const double tx = (x - imprimivel.left() - escala * area.left()) * FDpiX;
+    const double ty = (y - imprimivel.top() - escala * area.top()) * FDpiY;
     QTransform t;
     t.translate(tx, ty);
-    t.scale(FEscala, FEscala);
-    FPainter.setTransform(t);
+    t.scale(escala, escala);
+    FPainter.setTransform(t, true);
 }
 
 void TPaginaImpressao::SetFonte(int pontos, bool negrito)

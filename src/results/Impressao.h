@@ -85,7 +85,6 @@ public:
     // can print: moved only as far as needed, and shrunk evenly only when the
     // paper is too small. A device that is not paged is left as it is.
     void Enquadrar(const QRectF &area);
-    double GetEscala() const { return FEscala; }
 
     // Arial (or its closest installed face) at the size, in points.
     void SetFonte(int pontos, bool negrito = false);
@@ -122,7 +121,6 @@ private:
     QPainter &FPainter;
     double FDpiX;
     double FDpiY;
-    double FEscala = 1.0;
     QFont FFonte;
     QColor FCor = Qt::black;
 };

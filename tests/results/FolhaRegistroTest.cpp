@@ -7,7 +7,10 @@
 
 #include <QFile>
 #include <QLineF>
+#include <QBuffer>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -643,4 +646,52 @@ TEST(PaginaImpressao, WrapsAtBlanksAndLineBreaksKeepingEveryCharacter)
     EXPECT_EQ(partes.join(QString()), longa);
     for (const QString &p : partes)
         EXPECT_LE(pagina.LarguraTexto(p), largura);
+}
+
+TEST(PaginaImpressao, TheSheetKeepsClearOfThePaperEdgesWithItsProportions)
+{
+    // The record sheet's area: the frame from 0.2 to 8.0 inches, 10.68 high.
+    const QRectF area(QPointF(0.18, 0), QPointF(8.02, 10.68));
+    const double margem = 5 / 25.4;
+    struct Caso
+    {
+        const char *Nome;
+        QPageSize::PageSizeId Papel;
+        QMarginsF MargensMm;
+        bool Reduz;
+    };
+    const Caso casos[] = {
+        {"A4 without margins", QPageSize::A4, {}, false},
+        {"Letter", QPageSize::Letter, {}, true},
+        {"A4 printing from 10 mm", QPageSize::A4, {10, 10, 10, 10}, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.Nome);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setPageLayout(QPageLayout(QPageSize(c.Papel), QPageLayout::Portrait, c.MargensMm, QPageLayout::Millimeter));
+        QPainter painter(&pdf);
+        TPaginaImpressao pagina(painter, pdf);
+        pagina.Enquadrar(area);
+
+        const QTransform t = painter.transform();
+        EXPECT_DOUBLE_EQ(t.m11(), t.m22());
+        EXPECT_EQ(t.m11() < 1, c.Reduz);
+        // Where the area lands on the paper, in inches.
+        const QRectF naFolha(t.mapRect(QRectF(area.topLeft() * pdf.logicalDpiX(), area.bottomRight() * pdf.logicalDpiX())));
+        const QRectF emPolegadas(naFolha.topLeft() / pdf.logicalDpiX(), naFolha.bottomRight() / pdf.logicalDpiX());
+        const QRectF papel = pdf.pageLayout().fullRect(QPageLayout::Inch);
+        const QRectF imprimivel = pdf.pageLayout().paintRect(QPageLayout::Inch);
+        const QRectF sobreOPapel = emPolegadas.translated(imprimivel.topLeft());
+        EXPECT_TRUE(papel.adjusted(margem, margem, -margem, -margem).adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(sobreOPapel));
+        EXPECT_TRUE(imprimivel.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(sobreOPapel));
+        if (!c.Reduz) {
+            // Moved as little as it must: down to the margin, the left edge
+            // just in from it.
+            EXPECT_NEAR(sobreOPapel.top(), margem, 1e-9);
+            EXPECT_NEAR(sobreOPapel.left(), margem, 1e-9);
+        }
+        painter.end();
+    }
 }
