@@ -91,6 +91,7 @@ constexpr QRgb kVermelho = 0xffff0000;
 constexpr QRgb kAzul = 0xff0000ff;
 // The images are laid out in screen pixels: 96 per inch.
 constexpr int kPontosPorMetro = 3780;
+constexpr int kFolgaDireita = TDiagnostico::FOLGA_DIREITA_ESCALA;
 
 // Rounds toward negative infinity, as every position after the two column
 // fractions does.
@@ -197,7 +198,7 @@ void TDiagnostico::montarCabecalho(TImagemDiagnostico &imagem)
     // half goes to the even neighbour).
     FXDados = static_cast<int>(std::nearbyint(W * 0.2));
     FXGrafico = FXDados + static_cast<int>(std::nearbyint(W * 0.3));
-    const int passo = DivisaoPiso(W - FXGrafico, 24);
+    const int passo = DivisaoPiso(W - kFolgaDireita - FXGrafico, 24);
     for (int i = -12; i <= 12; ++i)
         FXEscala[static_cast<std::size_t>(i + 12)] = FXGrafico + (i + 12) * passo;
 
@@ -225,9 +226,9 @@ void TDiagnostico::montarCabecalho(TImagemDiagnostico &imagem)
         }
     }
 
-    // The image ends exactly at the last tick.
-    if (GetXEscala(12) != W) {
-        W = GetXEscala(12);
+    // The image ends a few pixels after the last tick.
+    if (GetXEscala(12) + kFolgaDireita != W) {
+        W = GetXEscala(12) + kFolgaDireita;
         desenho = desenho.copy(0, 0, W, H);
     }
 

@@ -92,6 +92,10 @@ class TDiagnostico
 {
 public:
     static constexpr int ALTURA_CABECALHO = 85;
+    // White after the +12 tick, before the 2-pixel frame, so that a point or
+    // a run at +12 shows beside the frame. Small enough that the design width
+    // 730 keeps its step of 15 pixels.
+    static constexpr int FOLGA_DIREITA_ESCALA = 5;
 
     TDiagnostico();
     ~TDiagnostico();
@@ -104,8 +108,9 @@ public:
     TMao MaoDominante = TMao::Direita;
 
     // Draws the header into the image, whose width the caller gives; fixes
-    // the column positions plotarDados uses. The image ends exactly at the
-    // last tick of the scale, so it may come out narrower.
+    // the column positions plotarDados uses. The image ends
+    // FOLGA_DIREITA_ESCALA pixels after the last tick of the scale, so it may
+    // come out narrower, never wider.
     void montarCabecalho(TImagemDiagnostico &imagem);
     // The examinee's dominant hand and the variables of every sub-test of
     // every sheet of its assessment.

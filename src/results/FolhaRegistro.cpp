@@ -26,6 +26,35 @@ QString DataCurta(const QDateTime &data)
 constexpr int kFina = 1;
 constexpr int kGrossa = 3;
 
+// Blank kept between a value and the next text, a line or a picture
+// (inches; more than a blank of the 8-point font, so that words stay apart).
+constexpr double kFolga = 0.04;
+
+// Top of the result table and the bottoms of its head and six sections.
+constexpr double kTopoTabela = 1.73;
+std::array<double, 7> FundosDasSecoes(double largura)
+{
+    std::array<double, 7> S{};
+    S[0] = kTopoTabela + 0.0922 * largura;
+    const double alturas[] = {0.143204, 0.174757, 0.218447, 0.145631, 0.23, 0.140777};
+    for (std::size_t k = 1; k <= 6; ++k)
+        S[k] = S[k - 1] + alturas[k - 1] * largura;
+    return S;
+}
+
+// Columns of the examinee box. The date, a standard document and the longest
+// choices of the lists fit beside their labels with a blank to spare.
+constexpr double kXNome = 0.25;
+constexpr double kXData = 4.0;
+constexpr double kXMeio = 5.1;      // Duração, Sexo
+constexpr double kXDireita = 6.4;   // Dta Nasc, Estado Civil, Mão Dominante
+constexpr double kXNaturalidade = 2.2;
+constexpr double kXProfissao = 3.0;
+constexpr double kXMotivo = 2.0;
+
+// First line of an interpretation below its section's title.
+constexpr double kTopoInterpretacao = 0.13;
+
 } // namespace
 
 const QString TFolhaRegistro::TITULO_DOCUMENTO = QStringLiteral("DORV - Resultado da Mensuração");
@@ -87,6 +116,12 @@ bool TFolhaRegistro::visualizarFolha(TCandidato &candidato, TDiagnostico &diagno
 
     return FImpressao->Executar([&](QPainter &painter, QPaintDevice &dispositivo) {
         FPagina = std::make_unique<TPaginaImpressao>(painter, dispositivo);
+        // The whole sheet, the frame lines' thickness included, clear of the
+        // paper's edges.
+        const double folgaLinha = TPaginaImpressao::LARGURA_UNIDADE * kGrossa;
+        FPagina->Enquadrar(QRectF(QPointF(FMargemEsquerda - folgaLinha, 0),
+                                  QPointF(FMargemDireita + folgaLinha,
+                                          FundosDasSecoes(FMargemDireita - FMargemEsquerda)[6] + folgaLinha)));
         // The preview may ask for the page again; each drawing starts afresh.
         struct Fim
         {
@@ -108,24 +143,31 @@ double TFolhaRegistro::obterCentro(const QString &texto, double esquerda, double
     return esquerda + (direita - esquerda - obterTamanhoEmPolegadas(texto)) / 2;
 }
 
-void TFolhaRegistro::imprimirCabecalho(const QString &rotulo, const QString &valor, bool quebrar, double x, double &y)
+void TFolhaRegistro::imprimirCabecalho(const QString &rotulo, const QString &valor, bool quebrar, double x, double &y,
+                                       double limite, double fundo)
 {
     TPaginaImpressao &pagina = Pagina();
     pagina.SetCor(Qt::black);
     pagina.SetFonte(8, true);
     pagina.Texto(x, y, rotulo);
     const double xValor = x + obterTamanhoEmPolegadas(rotulo) + 0.125;
+    const double largura = limite - kFolga - xValor;
     pagina.SetFonte(8);
     if (!quebrar) {
-        pagina.Texto(xValor, y, valor.trimmed());
+        pagina.Texto(xValor, y, pagina.TextoNaLargura(valor.trimmed(), largura));
         return;
     }
     y += 0.1;
-    const QStringList linhas = pagina.QuebrarTexto(valor.trimmed(), FMargemDireita - xValor);
+    const QStringList linhas = pagina.QuebrarTexto(valor.trimmed(), largura);
+    const double altura = pagina.AlturaLinha();
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         if (i > 0)
-            y += pagina.AlturaLinha();
-        pagina.Texto(xValor, y, linhas.at(i));
+            y += altura;
+        // The text goes on where the next line would pass the bottom.
+        const bool ultima = i + 1 < linhas.size() && y + 2 * altura > fundo - kFolga;
+        pagina.Texto(xValor, y, pagina.TextoNaLargura(linhas.at(i), largura, ultima));
+        if (ultima)
+            break;
     }
 }
 
@@ -150,37 +192,45 @@ void TFolhaRegistro::montarCabecalho(const QString &descricaoTabela, const QImag
     pagina.SetFonte(10, true);
     pagina.Texto(L, 0.44, QStringLiteral("TABELA: "));
     pagina.SetFonte(10);
-    pagina.Texto(L + 0.65, 0.44, descricaoTabela.toUpper());
+    // Ends before the product logo, which comes down beside it.
+    const double xLogoProduto = R - w1 - w2 - 0.1;
+    const double xDescricao = L + 0.65;
+    pagina.Texto(xDescricao, 0.44,
+                 pagina.TextoNaLargura(descricaoTabela.toUpper(),
+                                       (logoProduto.isNull() ? R : xLogoProduto) - kFolga - xDescricao));
 
-    pagina.Retangulo(L, h1 + 0.1, R, 1.73, kFina, Qt::white);
+    pagina.Retangulo(L, h1 + 0.1, R, kTopoTabela, kFina, Qt::white);
 
     const TCandidato &c = *FCandidato;
     const TAvaliacao &a = *c.GetAvaliacao();
     pagina.SetFonte(8);
     double y = h1 + 0.125;
-    imprimirCabecalho(QStringLiteral("Nome: "), c.GetNome().left(50), false, 0.25, y);
-    imprimirCabecalho(QStringLiteral("Data: "), DataCurta(a.GetDataAplicacaoDoTeste()), false, 4.0, y);
-    imprimirCabecalho(QStringLiteral("Duração: "), a.GetDuracaoAplicacao(), false, 5.0, y);
-    imprimirCabecalho(QStringLiteral("Dta Nasc: "), DataCurta(c.GetDataNascimento()), false, 6.5, y);
+    // Each value ends before the next field of its row, the last before the frame.
+    imprimirCabecalho(QStringLiteral("Nome: "), c.GetNome().left(50), false, kXNome, y, kXData);
+    imprimirCabecalho(QStringLiteral("Data: "), DataCurta(a.GetDataAplicacaoDoTeste()), false, kXData, y, kXMeio);
+    imprimirCabecalho(QStringLiteral("Duração: "), a.GetDuracaoAplicacao(), false, kXMeio, y, kXDireita);
+    imprimirCabecalho(QStringLiteral("Dta Nasc: "), DataCurta(c.GetDataNascimento()), false, kXDireita, y, R);
     y += 0.125;
     imprimirCabecalho(QStringLiteral("Documento: "), c.GetTipoDocumento() + QStringLiteral(" / ") + c.GetDocumento(),
-                      false, 0.25, y);
-    imprimirCabecalho(QStringLiteral("Naturalidade: "), c.GetNaturalidade().left(30), false, 2.1, y);
-    imprimirCabecalho(QStringLiteral("Sexo: "), NomeSexo(c.GetSexo()), false, 5.0, y);
-    imprimirCabecalho(QStringLiteral("Estado Civil: "), c.GetEstadoCivil(), false, 6.5, y);
+                      false, kXNome, y, kXNaturalidade);
+    imprimirCabecalho(QStringLiteral("Naturalidade: "), c.GetNaturalidade().left(30), false, kXNaturalidade, y, kXMeio);
+    imprimirCabecalho(QStringLiteral("Sexo: "), NomeSexo(c.GetSexo()), false, kXMeio, y, kXDireita);
+    imprimirCabecalho(QStringLiteral("Estado Civil: "), c.GetEstadoCivil(), false, kXDireita, y, R);
     y += 0.125;
-    imprimirCabecalho(QStringLiteral("Escolaridade: "), c.GetGrauDeInstrucao(), false, 0.25, y);
-    imprimirCabecalho(QStringLiteral("Profissão: "), c.GetProfissao().left(40), false, 3.0, y);
-    imprimirCabecalho(QStringLiteral("Mão Dominante: "), NomeMao(c.GetMaoDominante()), false, 6.5, y);
+    imprimirCabecalho(QStringLiteral("Escolaridade: "), c.GetGrauDeInstrucao(), false, kXNome, y, kXProfissao);
+    imprimirCabecalho(QStringLiteral("Profissão: "), c.GetProfissao().left(40), false, kXProfissao, y, kXDireita);
+    imprimirCabecalho(QStringLiteral("Mão Dominante: "), NomeMao(c.GetMaoDominante()), false, kXDireita, y, R);
     y += 0.125;
-    imprimirCabecalho(QStringLiteral("Já fez este teste? "), NOMES_SIMNAO(c.GetJaFezOTeste()), false, 0.25, y);
-    imprimirCabecalho(QStringLiteral("Motivo: "), a.GetMotivoAvaliacao(), false, 2.0, y);
+    imprimirCabecalho(QStringLiteral("Já fez este teste? "), NOMES_SIMNAO(c.GetJaFezOTeste()), false, kXNome, y,
+                      kXMotivo);
+    imprimirCabecalho(QStringLiteral("Motivo: "), a.GetMotivoAvaliacao(), false, kXMotivo, y, R);
     y += 0.125;
-    imprimirCabecalho(QStringLiteral("Toma Remédios? "), NOMES_SIMNAO(c.GetUtilizaAlgumMedicamento()), false, 0.25,
-                      y);
-    imprimirCabecalho(QStringLiteral("Quais? "), c.GetMedicamentosUtilizados(), false, 2.0, y);
+    imprimirCabecalho(QStringLiteral("Toma Remédios? "), NOMES_SIMNAO(c.GetUtilizaAlgumMedicamento()), false, kXNome,
+                      y, kXMotivo);
+    imprimirCabecalho(QStringLiteral("Quais? "), c.GetMedicamentosUtilizados(), false, kXMotivo, y, R);
     y += 0.125;
-    imprimirCabecalho(QStringLiteral("Observações: "), a.GetObservacao(), true, 0.25, y);
+    // Down to the top of the result table, which stays where it is.
+    imprimirCabecalho(QStringLiteral("Observações: "), a.GetObservacao(), true, kXNome, y, R, kTopoTabela);
 }
 
 void TFolhaRegistro::montarFolhaRegistro()
@@ -194,7 +244,7 @@ void TFolhaRegistro::montarFolhaRegistro()
     const double L = FMargemEsquerda;
     const double R = FMargemDireita;
     const double W = R - L;
-    const double T = 1.73;
+    const double T = kTopoTabela;
     const double Y1 = T + 0.02913 * W;
     const double Y2 = Y1 + 0.03398 * W;
     const double X1 = L + 0.1892 * W;
@@ -205,11 +255,7 @@ void TFolhaRegistro::montarFolhaRegistro()
     const double X6 = X5 + 0.05 * W;
     const double X8 = X6 + 0.3602 * W;
     const double X7 = (X6 + X8) / 2;
-    std::array<double, 7> S{};
-    S[0] = T + 0.0922 * W;
-    const double alturas[] = {0.143204, 0.174757, 0.218447, 0.145631, 0.23, 0.140777};
-    for (int k = 1; k <= 6; ++k)
-        S[k] = S[k - 1] + alturas[k - 1] * W;
+    const std::array<double, 7> S = FundosDasSecoes(W);
 
     // Head of the table.
     pagina.SetCor(Qt::black);
@@ -289,11 +335,21 @@ void TFolhaRegistro::montarFolhaRegistro()
         pagina.Texto(X8 + 0.05, y, NomeTipoDeInterpretacao(tipo));
         pagina.SetFonte(8);
 
+        // The text stays inside its section: within the frame on the right
+        // and, when longer than the section, cut at its foot with "…".
         const TInterpretacao *interpretacao = avaliacao.GetInterpretacoes().ObterInterpretacaoPeloTipo(tipo);
-        const QStringList linhas = pagina.QuebrarTexto(interpretacao->GetDescricao(),
-                                                       1.9 - pagina.PixelsEmPolegadas(8));
-        for (qsizetype i = 0; i < linhas.size(); ++i)
-            pagina.Texto(X8 + 0.04, y + 0.12 + 0.13 * static_cast<double>(i), linhas.at(i));
+        const double xInterpretacao = X8 + 0.04;
+        const double larguraInterpretacao =
+            std::min(1.9 - pagina.PixelsEmPolegadas(8), R - kFolga - xInterpretacao);
+        const QStringList linhas = pagina.QuebrarTexto(interpretacao->GetDescricao(), larguraInterpretacao);
+        const double alturaLinha = pagina.AlturaLinha();
+        for (qsizetype i = 0; i < linhas.size(); ++i) {
+            const double yLinha = y + kTopoInterpretacao + 0.13 * static_cast<double>(i);
+            const bool ultima = i + 1 < linhas.size() && yLinha + 0.13 + alturaLinha > S[k] - kFolga;
+            pagina.Texto(xInterpretacao, yLinha, pagina.TextoNaLargura(linhas.at(i), larguraInterpretacao, ultima));
+            if (ultima)
+                break;
+        }
 
         double r = y + 0.16;
         QPolygonF pontosEsquerda;

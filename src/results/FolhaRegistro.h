@@ -40,9 +40,12 @@ public:
 
     // The page head and the examinee box.
     void montarCabecalho(const QString &descricaoTabela, const QImage &logoProduto, const QImage &logoFabricante);
-    // One labelled field at (x, y); with quebrar the value is word-wrapped
-    // below the label's line, up to the right margin.
-    void imprimirCabecalho(const QString &rotulo, const QString &valor, bool quebrar, double x, double &y);
+    // One labelled field at (x, y) whose value ends before limite (the next
+    // field's or the frame's x), cut with "…" when longer. With quebrar the
+    // value is word-wrapped from just below the label's line, and its lines
+    // stop above fundo, the last one cut with "…" when text remains.
+    void imprimirCabecalho(const QString &rotulo, const QString &valor, bool quebrar, double x, double &y,
+                           double limite, double fundo = 0);
     // The result table of the six analysis types.
     void montarFolhaRegistro();
     // x at which the text, in the current font, is centred in [esquerda, direita].

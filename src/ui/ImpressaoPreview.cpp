@@ -2,6 +2,8 @@
 
 #include "core/General.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -55,6 +57,7 @@ bool TImpressaoPreview::Executar(const TDesenho &desenho)
         }
     };
 
+    const QDateTime inicio = QDateTime::currentDateTime();
     if (!Visualizar) {
         desenhar(&impressora);
     } else {
@@ -64,6 +67,12 @@ bool TImpressaoPreview::Executar(const TDesenho &desenho)
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, desenhar);
         preview.exec();
     }
+    // A PDF file written from the preview gets the same text layer as the
+    // program's own PDFs.
+    const QString arquivoPdf = impressora.outputFileName();
+    if (!falha && impressora.outputFormat() == QPrinter::PdfFormat && !arquivoPdf.isEmpty()
+        && QFileInfo(arquivoPdf).lastModified() >= inicio.addSecs(-1))
+        CorrigirEspacosDoArquivoPdf(arquivoPdf);
     if (falha)
         std::rethrow_exception(falha);
     if (!iniciou)

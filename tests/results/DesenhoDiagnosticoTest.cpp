@@ -61,13 +61,14 @@ TEST(DesenhoDiagnostico, HeaderAtTheDesignWidth)
     EXPECT_EQ(d.GetXEscala(-11), 380);
     EXPECT_EQ(d.GetXEscala(0), 545);
     EXPECT_EQ(d.GetXEscala(12), 725);
-    EXPECT_EQ(imagem.Imagem.width(), 725);
+    // The frame comes 5 pixels after the last tick.
+    EXPECT_EQ(imagem.Imagem.width(), 730);
     EXPECT_EQ(imagem.Imagem.height(), 85);
     const RAreaImagem &area = d.GetAreaCabecalho();
     EXPECT_EQ(area.Top, 21);
     EXPECT_EQ(area.Height, 85);
     EXPECT_EQ(area.Left, 10);
-    EXPECT_EQ(area.Width, 725);
+    EXPECT_EQ(area.Width, 730);
 
     const QImage &img = imagem.Imagem;
     const auto preto = [&](int x, int y) { return Preto(QColor(img.pixel(x, y))); };
@@ -88,10 +89,12 @@ TEST(DesenhoDiagnostico, HeaderAtTheDesignWidth)
     EXPECT_TRUE(preto(425, 82)); // -8: 365 + 4 * 15
     EXPECT_FALSE(preto(425, 78));
     EXPECT_FALSE(preto(410, 82)); // -9 has none
+    EXPECT_TRUE(preto(725, 82));   // +12, clear of the frame
+    EXPECT_FALSE(preto(727, 82));
     // The frame, 2 pixels wide on every side.
     for (int y : {10, 40, 70}) {
         EXPECT_TRUE(preto(0, y) && preto(1, y));
-        EXPECT_TRUE(preto(724, y));
+        EXPECT_TRUE(preto(728, y) && preto(729, y));
     }
     EXPECT_TRUE(preto(300, 0) && preto(300, 1) && preto(300, 84));
 }
@@ -102,15 +105,16 @@ TEST(DesenhoDiagnostico, DrawingTheHeaderAgainNeverMakesItWider)
     int largura = 730;
     for (int vez = 0; vez < 6; ++vez) {
         const TImagemDiagnostico imagem = Cabecalho(d, largura);
-        EXPECT_LE(imagem.Imagem.width(), largura);
-        EXPECT_EQ(imagem.Imagem.width(), d.GetXEscala(12));
+        EXPECT_EQ(imagem.Imagem.width(), 730);
+        EXPECT_EQ(imagem.Imagem.width(), d.GetXEscala(12) + TDiagnostico::FOLGA_DIREITA_ESCALA);
         largura = imagem.Imagem.width();
     }
     // 725: XDados 145; 725 * 0.3 = 217.5, a half, goes to the even 218, so
-    // XGrafico 363; step (725 - 363) / 24 = 15; end 363 + 360 = 723.
+    // XGrafico 363; step (725 - 5 - 363) / 24 = 14; last tick 363 + 336 = 699.
     TDiagnostico outro;
-    EXPECT_EQ(Cabecalho(outro, 725).Imagem.width(), 723);
+    EXPECT_EQ(Cabecalho(outro, 725).Imagem.width(), 704);
     EXPECT_EQ(outro.GetXGrafico(), 363);
+    EXPECT_EQ(outro.GetXEscala(12), 699);
 }
 
 TEST(DesenhoDiagnostico, HandCaptionsTakeTheHandColours)
@@ -149,17 +153,23 @@ protected:
     // (left -27 = -9, right 27 = 9), Círculos (right only, 24 = 8).
     QImage Desenhar(TMao dominante)
     {
+        Desenhar(dominante, {{T::Lineogramas, S::Verticais, E, V::DPv, -30},
+                             {T::Lineogramas, S::Verticais, D, V::DPv, 30},
+                             {T::Escadas, S::Nenhum, E, V::DPv, -27},
+                             {T::Escadas, S::Nenhum, D, V::DPv, 27},
+                             {T::Circulos, S::Nenhum, D, V::DPv, 24}});
+        EXPECT_EQ(FDiagnostico.GetQtdLinhas(), 3);
+        return FImagem.Imagem;
+    }
+
+    QImage Desenhar(TMao dominante, const std::vector<RMedida> &medidas)
+    {
         auto candidato = NovoCandidato(dominante);
-        AdicionarMedidas(*candidato, {{T::Lineogramas, S::Verticais, E, V::DPv, -30},
-                                      {T::Lineogramas, S::Verticais, D, V::DPv, 30},
-                                      {T::Escadas, S::Nenhum, E, V::DPv, -27},
-                                      {T::Escadas, S::Nenhum, D, V::DPv, 27},
-                                      {T::Circulos, S::Nenhum, D, V::DPv, 24}});
+        AdicionarMedidas(*candidato, medidas);
         FDiagnostico.MaoDominante = dominante;
         FCabecalho = Cabecalho(FDiagnostico);
         FDiagnostico.montarListaDeVariaveis(*candidato);
         FDiagnostico.definirTipoDeAnalise(1, QStringLiteral("DEM"));
-        EXPECT_EQ(FDiagnostico.GetQtdLinhas(), 3);
         FImagem = Dados(FDiagnostico);
         return FImagem.Imagem;
     }
@@ -188,7 +198,7 @@ TEST_F(DesenhoDados, EachHandHasItsPolylineInItsColour)
         EXPECT_EQ(FImagem.Left, 10);
         EXPECT_EQ(FImagem.Top, 21 + 85 + 2);
         EXPECT_TRUE(FImagem.Visivel);
-        EXPECT_EQ(img.width(), 725);
+        EXPECT_EQ(img.width(), 730);
         EXPECT_EQ(img.height(), 177);
 
         const int s0 = Separacao(0);
@@ -210,6 +220,59 @@ TEST_F(DesenhoDados, EachHandHasItsPolylineInItsColour)
         // The points lie on the separators, at the tetron's x.
         EXPECT_TRUE(corEsquerda(QColor(img.pixel(395, s0))));
         EXPECT_TRUE(corDireita(QColor(img.pixel(665, s2))));
+    }
+}
+
+TEST_F(DesenhoDados, RunsAtBothEndsOfTheScaleShowBesideTheFrame)
+{
+    // Analysis 1, five rows: the left hand at -12 then +12, the right hand
+    // the other way round (DPv 36 is tetron 12 in the demonstration table).
+    const std::vector<std::pair<T, S>> testes = {{T::Lineogramas, S::Verticais},
+                                                 {T::Escadas, S::Nenhum},
+                                                 {T::Circulos, S::Nenhum},
+                                                 {T::Cadeias, S::Ascendentes},
+                                                 {T::Us, S::Verticais}};
+    std::vector<RMedida> medidas;
+    for (std::size_t k = 0; k < testes.size(); ++k) {
+        const double esquerda = k < 2 ? -36 : 36;
+        medidas.push_back({testes[k].first, testes[k].second, E, V::DPv, esquerda});
+        medidas.push_back({testes[k].first, testes[k].second, D, V::DPv, -esquerda});
+    }
+    for (TMao dominante : {TMao::Direita, TMao::Esquerda}) {
+        SCOPED_TRACE(NomeMao(dominante).toStdString());
+        const QImage img = Desenhar(dominante, medidas);
+        ASSERT_EQ(FDiagnostico.GetQtdLinhas(), 5);
+        const auto corEsquerda = dominante == TMao::Direita ? VermelhoPuro : AzulPuro;
+        const auto corDireita = dominante == TMao::Direita ? AzulPuro : VermelhoPuro;
+        const int menos12 = FDiagnostico.GetXEscala(-12);
+        const int mais12 = FDiagnostico.GetXEscala(12);
+        const int largura = img.width();
+        // The scale keeps its place; the frame comes a few pixels after +12.
+        EXPECT_EQ(mais12, 725);
+        EXPECT_GE(largura - mais12, 4);
+
+        // Between the separators of rows 0 and 1 one hand runs down -12 and
+        // the other +12; between rows 2 and 4 the other way round.
+        const int s0 = Separacao(0);
+        const int s1 = Separacao(1);
+        const int s2 = Separacao(2);
+        const int s4 = Separacao(4);
+        const QRect naPrimeira(0, s0 + 2, largura, s1 - s0 - 4);
+        const QRect naUltima(0, s2 + 2, largura, s4 - s2 - 4);
+        const auto coluna = [](const QRect &faixa, int x0, int x1) {
+            return QRect(x0, faixa.top(), x1 - x0 + 1, faixa.height());
+        };
+        for (const auto &[faixa, emMenos12, emMais12] :
+             {std::tuple{naPrimeira, corEsquerda, corDireita}, std::tuple{naUltima, corDireita, corEsquerda}}) {
+            const int altura = faixa.height();
+            ASSERT_GT(altura, 8);
+            // The whole run shows, in each line of the band.
+            EXPECT_EQ(ContarPixels(img, coluna(faixa, menos12 - 1, menos12 + 1), emMenos12), 2 * altura);
+            EXPECT_EQ(ContarPixels(img, coluna(faixa, mais12 - 1, mais12 + 1), emMais12), 2 * altura);
+            // Then a gap without hand colour, then the frame, untouched.
+            EXPECT_EQ(ContarPixels(img, coluna(faixa, mais12 + 2, largura - 3), emMais12), 0);
+            EXPECT_EQ(ContarPixels(img, coluna(faixa, largura - 2, largura - 1), Preto), 2 * altura);
+        }
     }
 }
 

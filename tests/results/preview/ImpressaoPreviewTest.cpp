@@ -80,6 +80,45 @@ TEST(ImpressaoPreview, TheRecordSheetOpensInAPreviewEvenWithoutAPrinter)
     }
 }
 
+TEST(ImpressaoPreview, APdfPrintedFromThePreviewCopiesWithBlanks)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the preview prints on it, not to a PDF file";
+    InstallScriptedPresenter();
+    TInstalacaoResultados instalacao(BancoTetronsDemonstracao());
+    auto candidato = NovoCandidato(TMao::Direita);
+    candidato->SetNome(QStringLiteral("Paulo de Souza"));
+    AdicionarMedidas(*candidato, casos::MedidasCompletas());
+    TDiagnostico diagnostico;
+    diagnostico.montarListaDeVariaveis(*candidato);
+    const QString arquivo = instalacao.Caminho(QStringLiteral("impressa.pdf"));
+
+    // What the user does: print from the preview into the file, which
+    // closes the preview.
+    QTimer::singleShot(0, [&] {
+        auto *dialogo = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialogo, nullptr);
+        dialogo->printer()->setOutputFileName(arquivo);
+        dialogo->findChild<QPrintPreviewWidget *>()->print();
+        dialogo->accept();
+    });
+    TFolhaRegistro folha(std::make_unique<TImpressaoPreview>());
+    EXPECT_TRUE(folha.visualizarFolha(*candidato, diagnostico, QStringLiteral("DEM"), LogoProduto(), LogoFabricante(),
+                                      QStringLiteral("Demonstração")));
+
+    // MuPDF's trace names the character of every glyph, read through the
+    // fonts' ToUnicode maps.
+    QByteArray rastro;
+    QByteArray erros;
+    ASSERT_EQ(Executar(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-F"), QStringLiteral("trace"),
+                                                   QStringLiteral("-o"), QStringLiteral("-"), arquivo},
+                       &rastro, &erros),
+              0)
+        << erros.toStdString();
+    EXPECT_GT(rastro.count("unicode=\" \""), 20);
+    EXPECT_EQ(rastro.count("unicode=\"&#x9;\""), 0);
+}
+
 TEST(ImpressaoPreview, AFailureWhileDrawingClosesThePreviewAndReachesTheCaller)
 {
     InstallScriptedPresenter();
