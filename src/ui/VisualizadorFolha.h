@@ -1,0 +1,254 @@
+#pragma once
+
+#include <QColor>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+class TItemImagemFolha;
+class TItemObjetoVetorial;
+
+// Kinds of vector object the sheet view draws over the image.
+enum class TTipoObjetoVetorial { Reta, Retangulo, PoliLinha };
+
+// What a press and drag of the left button does in the sheet view.
+enum class TModoMouseFolha {
+    Nenhum,              // only panning and zooming
+    Reta,                // press, drag and release draws a line
+    PoliLinha,           // every click adds a vertex to the polyline being drawn
+    Retangulo,           // press, drag and release draws a box
+    SelecionarObjetos,   // click selects a mark; drag moves it, its handles resize it
+    SelecionarArea       // press, drag and release selects a rectangle of the image
+};
+
+// An image as the sheet view holds it: pixels plus the resolution of the
+// paper it was scanned from, in whole dots per inch.
+struct RImagemFolha
+{
+    QImage Imagem;
+    int DpiX = 0;
+    int DpiY = 0;
+    QString Erro;   // empty when the file was read
+
+    bool Valida() const { return !Imagem.isNull(); }
+};
+
+// The scanned sheet on screen with the marks drawn over it.
+//
+// Scene units are image pixels: the pixel (i, j) covers [i, i + 1) x [j, j + 1).
+// A vector object keeps its points as whole pixels and is drawn through the
+// centres of those pixels. The view transform is only ever a scale: turns and
+// crops change the image data and move the marks with it.
+//
+// Lines and boxes keep two points, the first corner and the opposite one; as a
+// rectangle they are left/top plus a signed width/height, the opposite corner
+// being (left + width, top + height), so reading and writing back is exact.
+//
+// Events come in the order the marking relies on: the release that finishes a
+// drawn object (MouseSolto) comes before the object (NovoObjeto); a click
+// without a drag in line or box mode makes no object; each click in polyline
+// mode adds a vertex with no NovoObjeto, and leaving that mode ends the
+// polyline, which stays the object inserted last.
+class TVisualizadorFolha : public QGraphicsView
+{
+    Q_OBJECT
+public:
+    // Designates the object inserted last wherever a handle is expected.
+    static constexpr int UltimoObjetoInserido = -2;
+
+    explicit TVisualizadorFolha(QWidget *parent = nullptr);
+    ~TVisualizadorFolha() override;
+
+    // --- Image -------------------------------------------------------------
+    // Reads an image file with its resolution, applying a JPEG's EXIF
+    // orientation once; safe to call on any thread.
+    static RImagemFolha LerImagem(const QString &arquivo);
+    // Halved copies of the image down to a few hundred pixels, drawn when
+    // the view shows the image smaller than its real size.
+    static std::vector<QImage> ConstruirReducoes(const QImage &imagem);
+
+    // Starts reading the file on a worker thread; ImagemCarregada follows on
+    // this thread. A later call supersedes a load still running.
+    void AbrirArquivo(const QString &arquivo);
+    // Runs the event loop until the last load finished; true when it succeeded.
+    bool EsperarCarregamento();
+    bool Carregando() const { return FCargaPendente != 0; }
+    QString GetErroCarregamento() const { return FErroCarga; }
+
+    // Replaces the image (marks and selection are dropped).
+    void SetImagem(const QImage &imagem, int dpiX, int dpiY);
+    void Limpar();
+    const QImage &GetImagem() const { return FImagem; }
+    bool TemImagem() const { return !FImagem.isNull(); }
+    int GetDpiX() const { return FDpiX; }
+    int GetDpiY() const { return FDpiY; }
+
+    // Turns the image by a multiple of 90 degrees, positive clockwise (to the
+    // right); a quarter turn swaps the two resolutions. Marks turn with it.
+    void Girar(int graus);
+    // Replaces the image by the selected area (resolution kept); the marks
+    // shift with it and the selection is dropped. False without a selection.
+    bool RecortarSelecao();
+
+    // --- Zoom and scrolling -----------------------------------------------
+    double GetZoom() const { return FEscala * 100.0; }
+    // Percent; anchored at the centre of the view.
+    void SetZoom(double percentual);
+    void ZoomMais();    // +10 points
+    void ZoomMenos();   // -10 points
+    void AjustarNaTela();
+    void TamanhoReal();
+    // Zoom keeping the image point under viewport position 'ancora' in place.
+    void SetZoomAncorado(double percentual, const QPointF &ancora);
+    // Image pixel under a viewport position.
+    QPoint PixelEm(const QPointF &posicaoViewport) const;
+    // Viewport position of the centre of an image pixel.
+    QPointF PosicaoNaTela(const QPoint &pixel) const;
+
+    // --- Mouse -------------------------------------------------------------
+    TModoMouseFolha GetModoMouse() const { return FModo; }
+    // Leaving polyline mode ends the polyline being drawn.
+    void SetModoMouse(TModoMouseFolha modo);
+
+    // --- Area selection ----------------------------------------------------
+    bool TemSelecao() const { return !FSelecao.isNull(); }
+    // Image pixels, the last column and row included.
+    QRect GetSelecao() const { return FSelecao; }
+    void SetSelecao(const QRect &pixels);
+    void LimparSelecao();
+
+    // --- Vector objects ----------------------------------------------------
+    int AdicionarObjeto(TTipoObjetoVetorial tipo);
+    // Handles are checked: an unknown one (or -2 with no object) raises
+    // EAssertionFailed.
+    void RemoverObjeto(int handle);
+    void RemoverTodosObjetos();
+    bool ExisteObjeto(int handle) const;
+    int QtdObjetos() const { return static_cast<int>(FObjetos.size()); }
+    // Handle of the object at that position, in insertion order.
+    int ObjetoNaPosicao(int indice) const;
+
+    TTipoObjetoVetorial GetTipo(int handle) const;
+    void SetTipo(int handle, TTipoObjetoVetorial tipo);
+    QString GetNome(int handle) const;
+    void SetNome(int handle, const QString &nome);
+    QColor GetCorCaneta(int handle) const;
+    void SetCorCaneta(int handle, const QColor &cor);
+    Qt::PenStyle GetEstiloCaneta(int handle) const;
+    void SetEstiloCaneta(int handle, Qt::PenStyle estilo);
+    // First corner and opposite corner (lines and boxes; for a polyline its
+    // first and last vertex).
+    void GetCantos(int handle, QPoint &p1, QPoint &p2) const;
+    void SetRetangulo(int handle, int esquerda, int topo, int largura, int altura);
+    QVector<QPoint> GetPontos(int handle) const;
+    void SetPontos(int handle, const QVector<QPoint> &pontos);
+
+    void DesselecionarObjetos();
+    void SelecionarObjeto(int handle, bool adicionar = false);
+    int QtdSelecionados() const { return static_cast<int>(FSelecionados.size()); }
+    int SelecionadoNaPosicao(int indice) const;
+
+    // Colour of the object being drawn and of an object just finished.
+    QColor GetCorDesenho() const { return FCorDesenho; }
+    void SetCorDesenho(const QColor &cor) { FCorDesenho = cor; }
+
+    // Millimetres on the status text; empty without an image.
+    QString GetTextoStatus() const { return FTextoStatus; }
+
+    // Half of the side of a handle square, in screen pixels.
+    static constexpr int MeioLadoAlca = 4;
+
+signals:
+    void ImagemCarregada(bool sucesso);
+    void ProgressoCarregamento(int percentual);
+    void NovoObjeto(int handle);
+    void MouseSolto(Qt::MouseButton botao, const QPoint &pixel);
+    void DuploClique(const QPoint &pixel);
+    void ObjetoMovidoRedimensionado(int handle);
+    void ObjetoSelecionado(int handle);
+    void SelecaoAlterada();
+    void ZoomAlterado(double percentual);
+    void TextoStatusAlterado(const QString &texto);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    enum class TGesto { Nenhum, Panorama, Desenho, Mover, Alca, Area };
+
+    TItemObjetoVetorial &Objeto(int handle) const;
+    int IndiceDe(int handle) const;
+    bool Selecionado(int handle) const;
+
+    void AplicarImagem(QImage imagem, int dpiX, int dpiY, std::vector<QImage> reducoes);
+    void TrocarImagem(QImage imagem, std::vector<QImage> reducoes);
+    void AplicarEscala(double escala, const QPointF &ancora);
+    void AtualizarRetanguloCena();
+    void TerminarPoliLinha();
+    void AtualizarStatus(const QPointF &posicaoViewport);
+    QPoint PixelLimitado(const QPointF &posicaoViewport) const;
+    double Mm(double pixels, int dpi) const;
+
+    // Hit tests in screen pixels.
+    int ObjetoEm(const QPointF &posicaoViewport) const;
+    int AlcaEm(int handle, const QPointF &posicaoViewport) const;
+    static QVector<QPoint> Alcas(TTipoObjetoVetorial tipo, const QVector<QPoint> &pontos);
+    void MoverAlca(TItemObjetoVetorial &objeto, int alca, const QPoint &deslocamento);
+
+    QImage FImagem;
+    int FDpiX = 0;
+    int FDpiY = 0;
+    TItemImagemFolha *FItemImagem = nullptr;
+    double FEscala = 1.0;
+    bool FAjustado = true;
+    // Last zoom anchor: viewport position, image point and scroll offsets.
+    bool FAncoraValida = false;
+    QPointF FAncoraTela;
+    QPointF FAncoraCena;
+    QPoint FAncoraRolagem;
+
+    quint64 FCargaPendente = 0;
+    quint64 FUltimaCarga = 0;
+    QString FErroCarga;
+
+    TModoMouseFolha FModo = TModoMouseFolha::Nenhum;
+    QGraphicsScene *FCena = nullptr;
+    // Insertion order; the items belong to the scene.
+    std::vector<TItemObjetoVetorial *> FObjetos;
+    std::vector<int> FSelecionados;
+    int FProximoHandle = 0;
+    int FPoliLinhaAtual = -1;
+    QColor FCorDesenho = QColor(0, 255, 0);
+
+    QRect FSelecao;
+    TGesto FGesto = TGesto::Nenhum;
+    Qt::MouseButton FBotaoGesto = Qt::NoButton;
+    QPoint FPixelInicio;
+    QPoint FPixelAtual;
+    QPointF FPosicaoInicio;
+    QPoint FScrollInicio;
+    int FObjetoGesto = -1;
+    int FAlcaGesto = -1;
+    QVector<QPoint> FPontosAntes;
+    bool FAlterouGesto = false;
+    bool FEspacoPressionado = false;
+    bool FMouseSobre = false;
+    QPoint FPixelMouse;
+
+    QString FTextoStatus;
+};
