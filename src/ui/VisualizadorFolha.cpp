@@ -603,6 +603,7 @@ void TVisualizadorFolha::RemoverObjeto(int handle)
     TItemObjetoVetorial *objeto = FObjetos[static_cast<size_t>(i)];
     const int h = objeto->Handle;
     FObjetos.erase(FObjetos.begin() + i);
+    const bool eraSelecionado = Selecionado(h);
     FSelecionados.erase(std::remove(FSelecionados.begin(), FSelecionados.end(), h), FSelecionados.end());
     if (FPoliLinhaAtual == h)
         FPoliLinhaAtual = -1;
@@ -614,6 +615,8 @@ void TVisualizadorFolha::RemoverObjeto(int handle)
     FCena->removeItem(objeto);
     delete objeto;
     viewport()->update();
+    if (eraSelecionado)
+        emit SelecaoDeObjetosAlterada();
 }
 
 void TVisualizadorFolha::RemoverTodosObjetos()
@@ -710,18 +713,25 @@ bool TVisualizadorFolha::Selecionado(int handle) const
 
 void TVisualizadorFolha::DesselecionarObjetos()
 {
+    if (FSelecionados.empty())
+        return;
     FSelecionados.clear();
     viewport()->update();
+    emit SelecaoDeObjetosAlterada();
 }
 
 void TVisualizadorFolha::SelecionarObjeto(int handle, bool adicionar)
 {
     const int h = Objeto(handle).Handle;
+    const std::vector<int> antes = FSelecionados;
     if (!adicionar)
         FSelecionados.clear();
     if (!Selecionado(h))
         FSelecionados.push_back(h);
+    if (FSelecionados == antes)
+        return;
     viewport()->update();
+    emit SelecaoDeObjetosAlterada();
 }
 
 int TVisualizadorFolha::SelecionadoNaPosicao(int indice) const
@@ -923,20 +933,19 @@ void TVisualizadorFolha::mousePressEvent(QMouseEvent *event)
         if (somar && !novo) {
             FSelecionados.erase(std::remove(FSelecionados.begin(), FSelecionados.end(), h), FSelecionados.end());
             viewport()->update();
+            emit SelecaoDeObjetosAlterada();
             break;
         }
+        // The handlers may drop the selection or the object: check after each.
         if (novo)
             SelecionarObjeto(h, somar);
+        if (novo && ExisteObjeto(h) && Selecionado(h))
+            emit ObjetoSelecionado(h);
+        if (!ExisteObjeto(h) || !Selecionado(h))
+            break;
         FGesto = TGesto::Mover;
         FObjetoGesto = h;
         FPontosAntes = Objeto(h).Pontos;
-        if (novo)
-            emit ObjetoSelecionado(h);
-        // The handler may have dropped the selection or the object.
-        if (!ExisteObjeto(h) || !Selecionado(h)) {
-            FGesto = TGesto::Nenhum;
-            FObjetoGesto = -1;
-        }
         break;
     }
     case TModoMouseFolha::Nenhum:

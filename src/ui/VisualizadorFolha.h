@@ -172,6 +172,8 @@ signals:
     void DuploClique(const QPoint &pixel);
     void ObjetoMovidoRedimensionado(int handle);
     void ObjetoSelecionado(int handle);
+    // The set of selected marks changed, by the mouse or by a call.
+    void SelecaoDeObjetosAlterada();
     void SelecaoAlterada();
     void ZoomAlterado(double percentual);
     void TextoStatusAlterado(const QString &texto);

@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 
+#include "core/Configuracao.h"
 #include "ui/VisualizadorFolha.h"
 
 #include <QApplication>
@@ -24,6 +25,33 @@ inline void PrintTo(const QString &texto, std::ostream *saida)
 {
     *saida << '"' << texto.toStdString() << '"';
 }
+
+// A Dorv.ini of its own with the two mark colours given, read as the
+// program's configuration; the default comes back at the end.
+class TConfiguracaoCores
+{
+public:
+    TConfiguracaoCores(const QByteArray &principal, const QByteArray &auxiliar)
+    {
+        const QString raiz = FPasta.path();
+        WriteFileBytes(raiz + QStringLiteral("/imagens/.keep"), "");
+        WriteFileBytes(raiz + QStringLiteral("/tetrons.dat"), "x");
+        const QString ini = raiz + QStringLiteral("/Dorv.ini");
+        WriteFileBytes(ini, "[Geral]\r\nDirAvaliacao=" + (raiz + "/imagens").toUtf8() + "\r\nDATTetronFile="
+                                + (raiz + "/tetrons.dat").toUtf8() + "\r\nCorElementoPrincipal=" + principal
+                                + "\r\nCorElementoAuxiliar=" + auxiliar + "\r\n");
+        FreeConfiguracao();
+        SetIniFileName(ini);
+    }
+    ~TConfiguracaoCores()
+    {
+        FreeConfiguracao();
+        SetIniFileName(QString());
+    }
+
+private:
+    QTemporaryDir FPasta;
+};
 
 class TJanelaVisualizador
 {
