@@ -20,6 +20,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double kEscalaMinima = 0.01;
@@ -28,7 +32,7 @@ constexpr double kEscalaMaxima = 32.0;
 constexpr double kFatorRoda = 1.25;
 // Distance in screen pixels within which a click hits a mark.
 constexpr double kToleranciaClique = 5.0;
-constexpr double kLarguraCaneta = 2.0;
+constexpr double kLarguraCaneta = 1.0;
 
 int DpiDe(int dotsPerMeter)
 {
@@ -266,13 +270,66 @@ RImagemFolha TVisualizadorFolha::LerImagem(const QString &arquivo)
     return resultado;
 }
 
+namespace {
+
+// Half the size, each pixel the mean of a 2 x 2 block (32-bit pixels: RGB32
+// or premultiplied ARGB, where averaging the channels is exact). Two channels
+// at a time in 16-bit lanes: four bytes and the rounding fit in ten bits.
+QImage Metade(const QImage &origem)
+{
+    const int w = origem.width() / 2;
+    const int h = origem.height() / 2;
+    QImage destino(w, h, origem.format());
+    if (destino.isNull())
+        return destino;
+    for (int y = 0; y < h; ++y) {
+        const auto *a = reinterpret_cast<const quint32 *>(origem.constScanLine(2 * y));
+        const auto *b = reinterpret_cast<const quint32 *>(origem.constScanLine(2 * y + 1));
+        auto *d = reinterpret_cast<quint32 *>(destino.scanLine(y));
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time; byte averages round up twice, which moves a
+        // channel by less than one level.
+        for (; x + 4 <= w; x += 4) {
+            const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + 2 * x));
+            const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + 2 * x + 4));
+            const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 2 * x));
+            const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 2 * x + 4));
+            const __m128 v0 = _mm_castsi128_ps(_mm_avg_epu8(a0, b0));
+            const __m128 v1 = _mm_castsi128_ps(_mm_avg_epu8(a1, b1));
+            const __m128i pares = _mm_castps_si128(_mm_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m128i impares = _mm_castps_si128(_mm_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + x), _mm_avg_epu8(pares, impares));
+        }
+#endif
+        for (; x < w; ++x) {
+            const quint32 p0 = a[2 * x];
+            const quint32 p1 = a[2 * x + 1];
+            const quint32 p2 = b[2 * x];
+            const quint32 p3 = b[2 * x + 1];
+            const quint32 rb = (p0 & 0x00ff00ffu) + (p1 & 0x00ff00ffu) + (p2 & 0x00ff00ffu) + (p3 & 0x00ff00ffu) + 0x00020002u;
+            const quint32 ag = ((p0 >> 8) & 0x00ff00ffu) + ((p1 >> 8) & 0x00ff00ffu) + ((p2 >> 8) & 0x00ff00ffu)
+                               + ((p3 >> 8) & 0x00ff00ffu) + 0x00020002u;
+            d[x] = ((rb >> 2) & 0x00ff00ffu) | (((ag >> 2) & 0x00ff00ffu) << 8);
+        }
+    }
+    return destino;
+}
+
+} // namespace
+
 std::vector<QImage> TVisualizadorFolha::ConstruirReducoes(const QImage &imagem)
 {
     std::vector<QImage> reducoes;
+    if (imagem.depth() != 32)
+        return reducoes;
     const QImage *anterior = &imagem;
     while (anterior->width() >= 1024 || anterior->height() >= 1024) {
-        reducoes.push_back(anterior->scaled(std::max(1, anterior->width() / 2), std::max(1, anterior->height() / 2),
-                                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        reducoes.push_back(Metade(*anterior));
+        if (reducoes.back().isNull()) {
+            reducoes.pop_back();
+            break;
+        }
         anterior = &reducoes.back();
     }
     return reducoes;
