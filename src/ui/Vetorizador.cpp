@@ -51,6 +51,8 @@ TVetorizador::TVetorizador(TVisualizadorFolha &view)
                      [this](const QString &texto) { EmitirTextoDeStatus(texto); });
     FComando = TComandoDesenho::cdNenhum;
     FSelecaoDeArea = FView.GetModoMouse() == TModoMouseFolha::SelecionarArea;
+    // What the user is drawing shows in the colour it will keep once read.
+    FView.SetCorDesenho(CorDe(getConfiguracao().CorElementoPrincipal));
 }
 
 TVetorizador::~TVetorizador() = default;
@@ -189,6 +191,9 @@ std::unique_ptr<TElementoGrafico> TVetorizador::CriaElemento(int32_t idObjeto)
         break;
     }
     }
+    // Only kinds the marking understands may be read.
+    if (elemento == nullptr)
+        throw EElementoGraficoNaoPermitido(QStringLiteral("Elemento gráfico não permitido somente são permitidos retas e polilinhas."));
     elemento->SetIDObjeto(h);
     return elemento;
 }

@@ -233,6 +233,7 @@ TVisualizadorFolha::TVisualizadorFolha(QWidget *parent)
     viewport()->setMouseTracking(true);
     setOptimizationFlag(QGraphicsView::DontSavePainterState, false);
     setSceneRect(QRectF(0, 0, 1, 1));
+    setAccessibleName(QStringLiteral("Imagem da folha de teste"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
@@ -1245,7 +1246,8 @@ void TVisualizadorFolha::drawForeground(QPainter *painter, const QRectF &)
     painter->setRenderHint(QPainter::Antialiasing, true);
 
     // Shapes being drawn: dotted, in the drawing colour.
-    QPen tracejado(FCorDesenho, kLarguraCaneta, Qt::DotLine);
+    // Twice the marks' width: a thin dotted line gets lost on a scanned sheet.
+    QPen tracejado(FCorDesenho, 2 * kLarguraCaneta, Qt::DotLine);
     tracejado.setCosmetic(true);
     painter->setPen(tracejado);
     painter->setBrush(Qt::NoBrush);

@@ -63,6 +63,7 @@ TEST_F(VetorizadorTest, ALineDrawnWithTheMouseIsReadInMillimetresAfterItsRelease
 {
     v.SetComando(TComandoDesenho::cdReta);
     EXPECT_EQ(v.GetComando(), TComandoDesenho::cdReta);
+    EXPECT_EQ(janela.View->GetCorDesenho(), QColor(0, 128, 255));
     janela.Arrastar({0, 0}, {300, 200});
     EXPECT_EQ(eventos, QStringList({QStringLiteral("up 300,200"), QStringLiteral("novo")}));
     ASSERT_EQ(lidos.size(), 1u);
