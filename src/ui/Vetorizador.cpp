@@ -64,9 +64,7 @@ TComandoDesenho TVetorizador::GetComando() const
 
 void TVetorizador::SetComando(TComandoDesenho comando)
 {
-    const int valor = static_cast<int>(comando);
-    DORV_ASSERT(valor >= static_cast<int>(TComandoDesenho::cdReta) && valor <= static_cast<int>(TComandoDesenho::cdNenhum),
-                QStringLiteral("Valor não suportado no método TVetorizador.SetComando"));
+    VerificarComando(comando);
     FComando = comando;
     FSelecaoDeArea = false;
     AplicarModo();
@@ -89,13 +87,11 @@ void TVetorizador::AplicarModo()
 
 void TVetorizador::Desenhar(TElementoGrafico &elemento)
 {
+    VerificarElementoDesenhavel(elemento);
     auto *reta = dynamic_cast<TReta *>(&elemento);
     auto *ponto = dynamic_cast<TPonto *>(&elemento);
     auto *poliLinha = dynamic_cast<TPoliLinha *>(&elemento);
     auto *quadrado = dynamic_cast<TQuadrado *>(&elemento);
-    if (reta == nullptr && ponto == nullptr && poliLinha == nullptr && quadrado == nullptr)
-        throw EElementoGraficoNaoPermitido(
-            QStringLiteral("Elemento gráfico não permitido somente são permitidos retas, pontos , polilinhas e quadrados."));
 
     // An element whose object is gone (or never was) gets a new one.
     int32_t h = elemento.GetIDObjeto();
@@ -193,7 +189,7 @@ std::unique_ptr<TElementoGrafico> TVetorizador::CriaElemento(int32_t idObjeto)
     }
     // Only kinds the marking understands may be read.
     if (elemento == nullptr)
-        throw EElementoGraficoNaoPermitido(QStringLiteral("Elemento gráfico não permitido somente são permitidos retas e polilinhas."));
+        RecusarObjetoLido();
     elemento->SetIDObjeto(h);
     return elemento;
 }

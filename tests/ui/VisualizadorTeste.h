@@ -21,11 +21,6 @@
 #include <cmath>
 #include <memory>
 
-inline void PrintTo(const QString &texto, std::ostream *saida)
-{
-    *saida << '"' << texto.toStdString() << '"';
-}
-
 // A Dorv.ini of its own with the two mark colours given, read as the
 // program's configuration; the default comes back at the end.
 class TConfiguracaoCores
