@@ -369,6 +369,7 @@ void TVisualizadorFolha::AbrirArquivo(const QString &arquivo)
             FErroCarga = carga->Dados.Erro;
         }
         emit ProgressoCarregamento(100);
+        emit CargaEncerrada();
         emit ImagemCarregada(sucesso);
     });
     connect(trabalho, &QThread::finished, trabalho, &QObject::deleteLater);
@@ -379,7 +380,7 @@ bool TVisualizadorFolha::EsperarCarregamento()
 {
     if (FCargaPendente != 0) {
         QEventLoop laco;
-        connect(this, &TVisualizadorFolha::ImagemCarregada, &laco, &QEventLoop::quit);
+        connect(this, &TVisualizadorFolha::CargaEncerrada, &laco, &QEventLoop::quit);
         laco.exec();
     }
     return FErroCarga.isEmpty() && TemImagem();
@@ -395,9 +396,13 @@ void TVisualizadorFolha::SetImagem(const QImage &imagem, int dpiX, int dpiY)
 
 void TVisualizadorFolha::Limpar()
 {
+    // A load still running is dropped: its result will be ignored.
     ++FUltimaCarga;
+    const bool pendente = FCargaPendente != 0;
     FCargaPendente = 0;
     AplicarImagem(QImage(), 0, 0, {});
+    if (pendente)
+        emit CargaEncerrada();
 }
 
 void TVisualizadorFolha::AplicarImagem(QImage imagem, int dpiX, int dpiY, std::vector<QImage> reducoes)

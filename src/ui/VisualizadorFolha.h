@@ -76,7 +76,8 @@ public:
     // Starts reading the file on a worker thread; ImagemCarregada follows on
     // this thread. A later call supersedes a load still running.
     void AbrirArquivo(const QString &arquivo);
-    // Runs the event loop until the last load finished; true when it succeeded.
+    // Runs the event loop until the last load ended; true when the view then
+    // holds the image it read.
     bool EsperarCarregamento();
     bool Carregando() const { return FCargaPendente != 0; }
     QString GetErroCarregamento() const { return FErroCarga; }
@@ -166,6 +167,8 @@ public:
 
 signals:
     void ImagemCarregada(bool sucesso);
+    // The load being waited for ended: read, failed or dropped by Limpar.
+    void CargaEncerrada();
     void ProgressoCarregamento(int percentual);
     void NovoObjeto(int handle);
     void MouseSolto(Qt::MouseButton botao, const QPoint &pixel);

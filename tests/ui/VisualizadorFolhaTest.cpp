@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,40 @@ TEST(TVisualizadorFolha, LoadsFilesWithTheirOwnResolutionInEachDirection)
     EXPECT_FALSE(janela.View->EsperarCarregamento());
     EXPECT_TRUE(janela.View->GetErroCarregamento().contains(ruim));
     EXPECT_EQ(janela.View->GetImagem().size(), QSize(320, 240));
+}
+
+TEST(TVisualizadorFolha, ALaterLoadOrAClearSupersedesALoadStillRunning)
+{
+    QTemporaryDir pasta;
+    const QString a = pasta.filePath(QStringLiteral("a.png"));
+    const QString b = pasta.filePath(QStringLiteral("b.png"));
+    ASSERT_TRUE(ImagemMeioVermelha(300, 200, 300, 300).save(a));
+    ASSERT_TRUE(ImagemMeioVermelha(120, 80, 150, 100).save(b));
+    TJanelaVisualizador janela;
+    QSignalSpy carregada(janela.View, &TVisualizadorFolha::ImagemCarregada);
+
+    // Both reads start before either result can arrive: only the last counts.
+    janela.View->AbrirArquivo(a);
+    janela.View->AbrirArquivo(b);
+    ASSERT_TRUE(janela.View->EsperarCarregamento());
+    QTest::qWait(300);
+    EXPECT_EQ(carregada.count(), 1);
+    EXPECT_EQ(janela.View->GetImagem().size(), QSize(120, 80));
+    EXPECT_EQ(janela.View->GetDpiX(), 150);
+
+    // Cleared while reading: the wait ends and the image never shows.
+    janela.View->AbrirArquivo(a);
+    janela.View->Limpar();
+    EXPECT_FALSE(janela.View->EsperarCarregamento());
+    QTest::qWait(300);
+    EXPECT_FALSE(janela.View->TemImagem());
+    EXPECT_EQ(carregada.count(), 1);
+
+    // Cleared by something else while waiting: the wait ends all the same.
+    janela.View->AbrirArquivo(a);
+    QTimer::singleShot(0, janela.View, [&janela] { janela.View->Limpar(); });
+    EXPECT_FALSE(janela.View->EsperarCarregamento());
+    EXPECT_FALSE(janela.View->TemImagem());
 }
 
 TEST(TVisualizadorFolha, AppliesTheExifOrientationOnceAndSwapsTheResolutions)
