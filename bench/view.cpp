@@ -79,6 +79,17 @@ void DecodificarQImageReader(benchmark::State &state)
 }
 BENCHMARK(DecodificarQImageReader)->Arg(150)->Arg(300)->MinTime(2.0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The view's own reading, on this thread: resolution, orientation, format.
+void LerImagem(benchmark::State &state)
+{
+    const QString arquivo = ArquivoFolha(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        RImagemFolha lida = TVisualizadorFolha::LerImagem(arquivo);
+        benchmark::DoNotOptimize(lida.Imagem.constBits());
+    }
+}
+BENCHMARK(LerImagem)->Arg(150)->Arg(300)->MinTime(2.0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 // Until the view holds the sheet fitted, ready to paint; with state.range(1)
 // also until the first frame is on screen.
 void AbrirNaVista(benchmark::State &state)

@@ -14,7 +14,9 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
-#include <QThread>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -350,30 +352,40 @@ void TVisualizadorFolha::AbrirArquivo(const QString &arquivo)
     FCargaPendente = id;
     FErroCarga.clear();
     emit ProgressoCarregamento(0);
-    auto carga = std::make_shared<RCarga>();
-    QThread *trabalho = QThread::create([arquivo, carga] {
+    // A pooled thread reads; the result comes back through the application
+    // object, which outlives every view, and is dropped if the view is gone
+    // or a later load was asked for.
+    QPointer<TVisualizadorFolha> vista(this);
+    QThreadPool::globalInstance()->start([arquivo, vista, id] {
+        auto carga = std::make_shared<RCarga>();
         carga->Dados = LerImagem(arquivo);
         if (carga->Dados.Valida())
             carga->Reducoes = ConstruirReducoes(carga->Dados.Imagem);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [vista, id, carga] {
+                if (vista)
+                    vista->ReceberCarga(id, carga->Dados, std::move(carga->Reducoes));
+            },
+            Qt::QueuedConnection);
     });
-    // Tied to this view: a view closed meanwhile never hears of the result.
-    connect(trabalho, &QThread::finished, this, [this, id, carga] {
-        if (id != FUltimaCarga)
-            return;
-        FCargaPendente = 0;
-        const bool sucesso = carga->Dados.Valida();
-        if (sucesso) {
-            AplicarImagem(std::move(carga->Dados.Imagem), carga->Dados.DpiX, carga->Dados.DpiY, std::move(carga->Reducoes));
-            AjustarNaTela();
-        } else {
-            FErroCarga = carga->Dados.Erro;
-        }
-        emit ProgressoCarregamento(100);
-        emit CargaEncerrada();
-        emit ImagemCarregada(sucesso);
-    });
-    connect(trabalho, &QThread::finished, trabalho, &QObject::deleteLater);
-    trabalho->start();
+}
+
+void TVisualizadorFolha::ReceberCarga(quint64 id, RImagemFolha &dados, std::vector<QImage> reducoes)
+{
+    if (id != FUltimaCarga)
+        return;
+    FCargaPendente = 0;
+    const bool sucesso = dados.Valida();
+    if (sucesso) {
+        AplicarImagem(std::move(dados.Imagem), dados.DpiX, dados.DpiY, std::move(reducoes));
+        AjustarNaTela();
+    } else {
+        FErroCarga = dados.Erro;
+    }
+    emit ProgressoCarregamento(100);
+    emit CargaEncerrada();
+    emit ImagemCarregada(sucesso);
 }
 
 bool TVisualizadorFolha::EsperarCarregamento()
@@ -475,6 +487,24 @@ bool TVisualizadorFolha::RecortarSelecao()
 
 // --- Zoom and scrolling ----------------------------------------------------
 
+// A zoom repaints the whole view anyway: while it moves the scroll bars the
+// view must not first shift the old pixels along (a copy of the whole frame).
+class TVisualizadorFolha::TRedesenhoCompleto
+{
+public:
+    explicit TRedesenhoCompleto(TVisualizadorFolha &vista)
+        : FVista(vista)
+        , FModo(vista.viewportUpdateMode())
+    {
+        FVista.setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    }
+    ~TRedesenhoCompleto() { FVista.setViewportUpdateMode(FModo); }
+
+private:
+    TVisualizadorFolha &FVista;
+    QGraphicsView::ViewportUpdateMode FModo;
+};
+
 void TVisualizadorFolha::SetZoom(double percentual)
 {
     SetZoomAncorado(percentual, QRectF(viewport()->rect()).center());
@@ -510,6 +540,7 @@ void TVisualizadorFolha::AjustarNaTela()
     const QSize area = viewport()->size();
     const double escala = std::min(static_cast<double>(area.width()) / FImagem.width(),
                                    static_cast<double>(area.height()) / FImagem.height());
+    TRedesenhoCompleto redesenho(*this);
     AplicarEscala(escala, QRectF(viewport()->rect()).center());
     centerOn(FImagem.width() / 2.0, FImagem.height() / 2.0);
     FAjustado = true;
@@ -517,6 +548,7 @@ void TVisualizadorFolha::AjustarNaTela()
 
 void TVisualizadorFolha::AplicarEscala(double escala, const QPointF &ancora)
 {
+    TRedesenhoCompleto redesenho(*this);
     escala = std::clamp(escala, kEscalaMinima, kEscalaMaxima);
     // Scroll offsets are whole screen pixels, so the point found under the
     // anchor is off by up to half a screen pixel. Zooming on at the same place

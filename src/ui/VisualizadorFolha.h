@@ -195,11 +195,13 @@ protected:
 
 private:
     enum class TGesto { Nenhum, Panorama, Desenho, Mover, Alca, Area };
+    class TRedesenhoCompleto;
 
     TItemObjetoVetorial &Objeto(int handle) const;
     int IndiceDe(int handle) const;
     bool Selecionado(int handle) const;
 
+    void ReceberCarga(quint64 id, RImagemFolha &dados, std::vector<QImage> reducoes);
     void AplicarImagem(QImage imagem, int dpiX, int dpiY, std::vector<QImage> reducoes);
     void TrocarImagem(QImage imagem, std::vector<QImage> reducoes);
     void AplicarEscala(double escala, const QPointF &ancora);
