@@ -361,13 +361,15 @@ void TVisualizadorFolha::AbrirArquivo(const QString &arquivo)
         carga->Dados = LerImagem(arquivo);
         if (carga->Dados.Valida())
             carga->Reducoes = ConstruirReducoes(carga->Dados.Imagem);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [vista, id, carga] {
-                if (vista)
-                    vista->ReceberCarga(id, carga->Dados, std::move(carga->Reducoes));
-            },
-            Qt::QueuedConnection);
+        // None while the program closes: nobody waits for the sheet then.
+        if (QCoreApplication *aplicacao = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                aplicacao,
+                [vista, id, carga] {
+                    if (vista)
+                        vista->ReceberCarga(id, carga->Dados, std::move(carga->Reducoes));
+                },
+                Qt::QueuedConnection);
     });
 }
 
