@@ -49,12 +49,19 @@ struct RImagemFolha
 // Lines and boxes keep two points, the first corner and the opposite one; as a
 // rectangle they are left/top plus a signed width/height, the opposite corner
 // being (left + width, top + height), so reading and writing back is exact.
+// A box always keeps its upper left corner first, whichever way it was dragged.
 //
 // Events come in the order the marking relies on: the release that finishes a
 // drawn object (MouseSolto) comes before the object (NovoObjeto); a click
 // without a drag in line or box mode makes no object; each click in polyline
 // mode adds a vertex with no NovoObjeto, and leaving that mode ends the
-// polyline, which stays the object inserted last.
+// polyline, which stays the object inserted last. A mark moved or resized by
+// the mouse is reported (ObjetoMovidoRedimensionado) before its release.
+//
+// The mouse and keys of image tools: Ctrl+wheel zooms around the point under
+// the wheel event, the wheel scrolls (Shift+wheel sideways), a middle-button
+// or Space drag pans, Ctrl+0 fits, Ctrl+1 shows real size, Ctrl++ and Ctrl+-
+// step the zoom by 10 points.
 class TVisualizadorFolha : public QGraphicsView
 {
     Q_OBJECT
