@@ -367,4 +367,20 @@ TEST_F(MarcacaoNaVista, AMarkMovedByItsHandleIsAnalysedAgain)
     }));
 }
 
+// A mark the test refuses leaves the view again, and the marking stays where it was.
+TEST_F(MarcacaoNaVista, ARefusedMarkLeavesTheView)
+{
+    const RCenario cenario = Cenarios()[2]; // circles: two boxes, no third
+    Iniciar(cenario);
+    for (const RGesto &g : cenario.Gestos)
+        Executar(g);
+    ASSERT_EQ(v.ObjectsCount(), 2);
+    const QString tip = controller->ObterTesteControllerAtivo().GetTip();
+    Executar(Arrasto(50, 50, 70, 70));
+    EXPECT_EQ(tela->Erros.size(), 1);
+    EXPECT_EQ(v.ObjectsCount(), 2);
+    EXPECT_EQ(Teste().GetElementos().GetCount(), 2);
+    EXPECT_EQ(controller->ObterTesteControllerAtivo().GetTip(), tip);
+}
+
 } // namespace
