@@ -2,12 +2,16 @@
 
 #include "persistence/DAOFacade.h"
 
+#include "FrmPrincipal.h"
 #include "SingleInstance.h"
 
 #include "core/Configuracao.h"
 #include "core/LoggerDataModule.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QWidget>
 
 TDorvProgram::TDorvProgram() = default;
@@ -25,16 +29,25 @@ void TDorvProgram::AttachSingleInstance(TSingleInstance *instance)
 void TDorvProgram::Start()
 {
     FLoggerDataModule = std::make_unique<TLoggerDataModule>();
+    CarregarTraducoes();
 
-    // Stands in for the main window until it exists.
-    FMainWindow = std::make_unique<QWidget>();
-    FMainWindow->setWindowTitle(QStringLiteral("Dorv " DORV_VERSION));
-    FMainWindow->resize(800, 600);
-    FMainWindow->show();
+    // The window fills its groups and grid once it is on screen: that first
+    // listing reads the configuration and opens the database, and a failure
+    // there ends the program through the failure handler.
+    FMainWindow = std::make_unique<TfrmPrincipal>();
+    FMainWindow->showMaximized();
+}
 
-    // The configuration's first need; a missing or invalid file ends the
-    // program through the failure handler.
-    QMetaObject::invokeMethod(this, [] { getConfiguracao(); }, Qt::QueuedConnection);
+void TDorvProgram::CarregarTraducoes()
+{
+    // Qt's own dialogs and buttons speak Portuguese.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    if (FTradutor)
+        return;
+    FTradutor = std::make_unique<QTranslator>();
+    if (FTradutor->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(FTradutor.get());
 }
 
 int TDorvProgram::Run()

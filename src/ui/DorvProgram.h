@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QTranslator;
 class QWidget;
 class TLoggerDataModule;
 class TSingleInstance;
@@ -37,6 +38,9 @@ public:
     void BringToFront();
 
 private:
+    void CarregarTraducoes();
+
+    std::unique_ptr<QTranslator> FTradutor;
     std::unique_ptr<TLoggerDataModule> FLoggerDataModule;
     std::unique_ptr<QWidget> FMainWindow;
 };

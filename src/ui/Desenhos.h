@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+#include <functional>
+
+class QPainter;
+class QRectF;
+
+// The program's pictures, drawn by code at whatever size and device pixel
+// ratio they are asked for, so they stay crisp on any screen.
+
+// Paints into the square it is given (a 100 x 100 frame scaled to it).
+using TPintura = std::function<void(QPainter &p)>;
+QIcon IconePintado(TPintura pintura);
+
+// The panel colour of the main window's side panel.
+inline QColor CorPainel()
+{
+    return QColor(62, 108, 69);
+}
+
+enum class TDesenho {
+    Adicionar,      // a plus in a circle
+    Sair,           // a door with an arrow
+    Configuracao,   // a gear
+    Grupos,         // folders
+    Buscar,         // a magnifying glass
+    LimparFiltro,   // a crossed funnel
+    Backup,         // a disk with an arrow in
+    Restore,        // a disk with an arrow out
+    Videos,         // a play triangle
+    Manual,         // a book
+    AdicionarGrupo, // a folder with a plus
+    ExcluirGrupo,   // a folder with a minus
+    EditarGrupo,    // a pencil
+    Ok,             // a tick
+    Cancelar,       // a cross
+    Finalizado,     // the finished assessment: a sheet with a green tick
+    Pendente,       // the pending assessment: a sheet with an orange clock
+    Anterior,       // an arrow to the left
+    Proximo,        // an arrow to the right
+    Salvar,         // a floppy disk
+    Imprimir,       // a printer
+};
+
+QIcon Icone(TDesenho desenho);
