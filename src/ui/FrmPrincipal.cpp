@@ -210,8 +210,8 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
         FStatus[i]->setObjectName(QStringLiteral("sbPainel%1").arg(i));
         FStatus[i]->setMinimumWidth(40);
         barra->addWidget(FStatus[i], pesos[i]);
-        FStatus[i]->installEventFilter(this);
     }
+    // A press on a panel reaches the bar too: the panels take no mouse events.
     barra->installEventFilter(this);
     setStatusBar(barra);
     FStatus[1]->setText(NomeFabricante);
@@ -1069,7 +1069,7 @@ void TfrmPrincipal::btnSairClick()
 
 bool TfrmPrincipal::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress && (watched == statusBar() || std::find(std::begin(FStatus), std::end(FStatus), watched) != std::end(FStatus))) {
+    if (event->type() == QEvent::MouseButtonPress && watched == statusBar()) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::LeftButton && (me->modifiers() & Qt::ShiftModifier))
             sbQVT2MouseDown();
