@@ -177,6 +177,7 @@ void TDAOQuery::Open()
         tamanho *= 2;
     FFieldIndices.assign(tamanho, RIndiceCampo());
     FFieldIndicesUsados = 0;
+    FIndicesEstaticos.fill(RIndiceEstatico());
     FOpen = true;
     Next();
 }
@@ -214,6 +215,21 @@ QVariant TDAOQuery::Field(const QString &name) const
 }
 
 int TDAOQuery::FieldIndex(const QString &name) const
+{
+    // Characters without a header are static data (QStringLiteral): their
+    // address names the text for the life of the program.
+    if (name.data_ptr().isMutable() || name.isEmpty() || FFieldIndices.empty())
+        return FieldIndexPorNome(name);
+    const QChar *dados = name.constData();
+    RIndiceEstatico &entrada = FIndicesEstaticos[(reinterpret_cast<quintptr>(dados) >> 3) & (FIndicesEstaticos.size() - 1)];
+    if (entrada.Dados == dados && entrada.Tamanho == name.size())
+        return entrada.Indice;
+    const int indice = FieldIndexPorNome(name);
+    entrada = {dados, name.size(), indice};
+    return indice;
+}
+
+int TDAOQuery::FieldIndexPorNome(const QString &name) const
 {
     if (FFieldIndices.empty())
         return FRecord.indexOf(name);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <array>
 #include <vector>
 
 class TDAOConnection;
@@ -101,6 +102,17 @@ private:
     };
     mutable std::vector<RIndiceCampo> FFieldIndices;
     mutable std::size_t FFieldIndicesUsados = 0;
+    // In front of it, indices by the address of a name's characters, for
+    // names whose characters are static (the mappers' literals): no hashing
+    // and no comparison of texts for the fields of every row.
+    struct RIndiceEstatico
+    {
+        const QChar *Dados = nullptr;
+        qsizetype Tamanho = 0;
+        int Indice = -1;
+    };
+    mutable std::array<RIndiceEstatico, 64> FIndicesEstaticos{};
+    int FieldIndexPorNome(const QString &name) const;
     bool FOpen = false;
     bool FEof = true;
     int FRowsAffected = 0;

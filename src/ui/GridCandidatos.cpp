@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThreadPool>
 
 const QString TCandidatosModel::MimeCandidato = QStringLiteral("application/x-dorv-candidato");
 
@@ -24,8 +25,14 @@ TCandidatosModel::~TCandidatosModel() = default;
 void TCandidatosModel::SetCandidatos(std::unique_ptr<TCandidatos> lista)
 {
     beginResetModel();
-    FLista = std::move(lista);
+    std::unique_ptr<TCandidatos> anterior = std::move(FLista);
+    FLista = lista ? std::move(lista) : std::make_unique<TCandidatos>();
     endResetModel();
+    // Freeing a large listing costs about as much as a third of reading it:
+    // it runs beside the user interface. The examinees of a listing are
+    // plain objects that nothing else refers to once the grid lets go.
+    if (anterior && anterior->GetCount() > 1000)
+        QThreadPool::globalInstance()->start([velha = anterior.release()] { delete velha; });
 }
 
 TCandidato *TCandidatosModel::Candidato(int row) const
