@@ -356,5 +356,8 @@ int main(int argc, char **argv)
     TRelatorio relatorio;
     benchmark::RunSpecifiedBenchmarks(&relatorio);
     benchmark::Shutdown();
+    // The connections go while the application object still exists.
+    FreeDAOFacade();
+    FreeConfiguracao();
     return 0;
 }

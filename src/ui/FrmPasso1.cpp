@@ -121,8 +121,8 @@ TfrmPasso1::TfrmPasso1(QWidget *parent)
     rolagem->setWidget(corpo);
 
     auto *colunas = new QHBoxLayout(corpo);
-    colunas->setContentsMargins(16, 8, 16, 8);
-    colunas->setSpacing(24);
+    colunas->setContentsMargins(10, 6, 10, 6);
+    colunas->setSpacing(16);
     QGridLayout *g1 = new QGridLayout;
     QGridLayout *g2 = new QGridLayout;
     QGridLayout *g3 = new QGridLayout;
@@ -152,6 +152,7 @@ TfrmPasso1::TfrmPasso1(QWidget *parent)
     edtIdade->setMaxLength(2);
     edtIdade->setReadOnly(true);
     edtIdade->setFocusPolicy(Qt::NoFocus);
+    edtIdade->setFixedWidth(32);
     edtNDia->setAccessibleName(QStringLiteral("Data de Nascimento: dia"));
     edtNMes->setAccessibleName(QStringLiteral("Data de Nascimento: mês"));
     edtNAno->setAccessibleName(QStringLiteral("Data de Nascimento: ano"));
@@ -238,9 +239,10 @@ TfrmPasso1::TfrmPasso1(QWidget *parent)
     g2->addWidget(edtParaQueFez, r++, 1);
 
     edtComportamento = Texto(QStringLiteral("edtComportamento"), 1024);
-    g2->addWidget(Rotulo(QStringLiteral("ComportamentoDuranteTeste"), QStringLiteral("Seu comportamento na sala de teste foi:"),
-                         edtComportamento),
-                  r++, 0, 1, 2);
+    QLabel *lblComportamento = Rotulo(QStringLiteral("ComportamentoDuranteTeste"),
+                                      QStringLiteral("Seu comportamento na sala de teste foi:"), edtComportamento);
+    lblComportamento->setWordWrap(true);
+    g2->addWidget(lblComportamento, r++, 0, 1, 2);
     g2->addWidget(edtComportamento, r++, 0, 1, 2);
 
     auto *grpDif = new QButtonGroup(this);
@@ -403,7 +405,7 @@ QComboBox *TfrmPasso1::Lista(const QString &nome, const QStringList &itens)
     c->setEditable(false);
     c->addItems(itens);
     c->setCurrentIndex(-1);
-    c->setMinimumContentsLength(12);
+    c->setMinimumContentsLength(8);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return c;
 }

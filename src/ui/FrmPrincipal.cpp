@@ -36,6 +36,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -505,20 +506,28 @@ QWidget *TfrmPrincipal::CriarPainelLateral()
     edtNodeName->setObjectName(QStringLiteral("edtNodeName"));
     edtNodeName->setAccessibleName(QStringLiteral("Nome do grupo"));
     edtNodeName->setMaxLength(100);
+    // Black on white, not the panel's colours.
+    QPalette entrada = edtNodeName->palette();
+    entrada.setColor(QPalette::Base, Qt::white);
+    entrada.setColor(QPalette::Text, Qt::black);
+    edtNodeName->setPalette(entrada);
     btnOk = BotaoFigura(pnGroupCommands, QStringLiteral("btnOk"), TDesenho::Ok,
                         QStringLiteral("Confirma a inclusão ou alteração de um grupo"), 20);
     btnCancel = BotaoFigura(pnGroupCommands, QStringLiteral("btnCancel"), TDesenho::Cancelar,
                             QStringLiteral("Cancela a inclusão ou edição de um grupo"), 20);
     btnOk->setToolTip(btnOk->toolTip() + QStringLiteral(" (Enter)"));
     btnCancel->setToolTip(btnCancel->toolTip() + QStringLiteral(" (Esc)"));
-    hg->addStretch(1);
+    // The buttons sit centred; the name input, while editing, takes the row.
+    FEspacoEsquerdo = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    FEspacoDireito = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    hg->addItem(FEspacoEsquerdo);
     for (QWidget *w : {static_cast<QWidget *>(btnAddNode), static_cast<QWidget *>(btnDeleteNode),
                        static_cast<QWidget *>(btnEditNode)})
         hg->addWidget(w);
     hg->addWidget(edtNodeName, 1);
     hg->addWidget(btnOk);
     hg->addWidget(btnCancel);
-    hg->addStretch(1);
+    hg->addItem(FEspacoDireito);
     edtNodeName->hide();
     btnOk->hide();
     btnCancel->hide();
@@ -730,6 +739,10 @@ void TfrmPrincipal::ShowPath(QTreeWidgetItem *node)
 void TfrmPrincipal::ShowCommandButtons()
 {
     const bool abaixoDaRaiz = FGrupoSelecionado && FGrupoSelecionado->parent();
+    const QSizePolicy::Policy espaco = FModoEdicao == ModoNenhum ? QSizePolicy::Expanding : QSizePolicy::Fixed;
+    FEspacoEsquerdo->changeSize(0, 0, espaco, QSizePolicy::Minimum);
+    FEspacoDireito->changeSize(0, 0, espaco, QSizePolicy::Minimum);
+    pnGroupCommands->layout()->invalidate();
     if (FModoEdicao == ModoNenhum) {
         edtNodeName->hide();
         btnOk->hide();

@@ -178,6 +178,8 @@ private:
     QPushButton *btnManual;
     TArvoreGrupos *tvGroups;
     QWidget *pnGroupCommands;
+    class QSpacerItem *FEspacoEsquerdo;
+    class QSpacerItem *FEspacoDireito;
     QPushButton *btnAddNode;
     QPushButton *btnDeleteNode;
     QPushButton *btnEditNode;
