@@ -98,9 +98,19 @@ protected:
         *stillRunning = false;
         QTimer later;
         later.setSingleShot(true);
+        // Through the loop once more: when the handler ended the loop in
+        // the same pass (a slow stack capture lets this timer fall due
+        // meanwhile), that pass is the last one and this never runs; what
+        // stays queued goes with the guard.
+        QObject guard;
         QObject::connect(&later, &QTimer::timeout, [&] {
-            *stillRunning = true;
-            QCoreApplication::exit(0);
+            QMetaObject::invokeMethod(
+                &guard,
+                [&] {
+                    *stillRunning = true;
+                    QCoreApplication::exit(0);
+                },
+                Qt::QueuedConnection);
         });
         later.start(300);
         const int code = program.Run();
@@ -236,6 +246,9 @@ TEST_F(ProgramTest, WithoutLoggingSectionTheProgramRunsAndReadsItsConfiguration)
     program.Start();
     EXPECT_EQ(program.MainWindow()->windowTitle(), QStringLiteral("Dorv " DORV_VERSION));
     EXPECT_TRUE(program.MainWindow()->isVisible());
+    EXPECT_TRUE(program.MainWindow()->windowState() & Qt::WindowMaximized);
+    // Qt's own dialogs and buttons speak Portuguese.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
     QString dirAvaliacao;
     QTimer later;
     later.setSingleShot(true);
