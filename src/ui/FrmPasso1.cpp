@@ -295,14 +295,12 @@ TfrmPasso1::TfrmPasso1(QWidget *parent)
     edtHorarioAplicacao = Texto(QStringLiteral("edtHorarioAplicacao"), 5);
     edtHorarioAplicacao->setInputMask(QStringLiteral("99:99;_"));
     edtHorarioAplicacao->setFixedWidth(60);
-    QLabel *lblHorario = Rotulo(QStringLiteral("HorarioAplicacao"), QStringLiteral("Horário da Aplicação:"), edtHorarioAplicacao);
-    g3->addWidget(lblHorario, r, 0);
+    g3->addWidget(Rotulo(QStringLiteral("HorarioAplicacao"), QStringLiteral("Horário da Aplicação:"), edtHorarioAplicacao), r, 0);
     g3->addWidget(Linha({edtHorarioAplicacao}), r++, 1);
     edtDuracaoAplicacao = Texto(QStringLiteral("edtDuracaoAplicacao"), 5);
     edtDuracaoAplicacao->setInputMask(QStringLiteral("99:99;_"));
     edtDuracaoAplicacao->setFixedWidth(60);
-    QLabel *lblDuracao = Rotulo(QStringLiteral("DuracaoAplicacao"), QStringLiteral("Duração:"), edtDuracaoAplicacao);
-    g3->addWidget(lblDuracao, r, 0);
+    g3->addWidget(Rotulo(QStringLiteral("DuracaoAplicacao"), QStringLiteral("Duração:"), edtDuracaoAplicacao), r, 0);
     g3->addWidget(Linha({edtDuracaoAplicacao}), r++, 1);
     edtHorarioAplicacao->installEventFilter(this);
     edtDuracaoAplicacao->installEventFilter(this);
@@ -348,8 +346,6 @@ TfrmPasso1::TfrmPasso1(QWidget *parent)
     dependente(radMedSim, radMedNao, edtFinalidade);
     dependente(radFezSim, radFezNao, edtParaQueFez);
     connect(cmbMotivoAvaliacao, &QComboBox::currentIndexChanged, this, [this] { cmbMotivoAvaliacaoChange(); });
-    (void)lblHorario;
-    (void)lblDuracao;
 }
 
 QLabel *TfrmPasso1::Rotulo(const QString &nome, const QString &texto, QWidget *buddy)
