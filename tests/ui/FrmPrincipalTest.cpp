@@ -449,6 +449,23 @@ TEST_F(FrmPrincipalTest, CpfNoticeDismissedWithTheBoxCheckedIsWrittenAndNotShown
     EXPECT_EQ(Nomes().size(), 2) << "leaving a new test at once stores nothing";
 }
 
+TEST_F(FrmPrincipalTest, ANewTestIsFiledInTheSelectedGroup)
+{
+    WriteFileBytes(FInstalacao.Ini, ReadFileBytes(FInstalacao.Ini) + "ApresentarMensagemCPF=N\r\n");
+    FreeConfiguracao();
+    Controle<QPushButton>("btnList")->click();
+    QTreeWidgetItem *turma = AdicionarGrupo(Raiz(), QStringLiteral("Turma A"));
+    FJanela->Arvore()->setCurrentItem(turma);
+    QList<int32_t> grupos;
+    TRespondeModais responde([&](QDialog *d) {
+        if (auto *w = qobject_cast<TfrmAdicionarTeste *>(d))
+            grupos << w->GetCandidato()->GetAvaliacao()->GetGrupo_ID();
+        d->reject();
+    });
+    Controle<QPushButton>("btnAdicionar")->click();
+    EXPECT_EQ(grupos, QList<int32_t>{turma->data(0, TArvoreGrupos::IdRole).toInt()});
+}
+
 // A failing listing is reported and the grid keeps what it showed.
 TEST_F(FrmPrincipalTest, AFailedListingIsShownAndLeavesTheWindowAsItWas)
 {
