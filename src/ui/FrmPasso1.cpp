@@ -171,7 +171,9 @@ TfrmPasso1::TfrmPasso1(QWidget *parent)
     g1->addWidget(Rotulo(QStringLiteral("TipoDocumento"), QStringLiteral("Tipo de Documento:"), cmbTipoDocumento), r, 0);
     g1->addWidget(cmbTipoDocumento, r++, 1);
 
-    edtNumeroDocumento = Numero(QStringLiteral("edtNumeroDocumento"), 100);
+    // The examinee keeps at most 20 characters of the document: a longer
+    // input would be cut silently on save.
+    edtNumeroDocumento = Numero(QStringLiteral("edtNumeroDocumento"), 20);
     edtNumeroDocumento->setFixedWidth(QWIDGETSIZE_MAX);
     edtNumeroDocumento->setMinimumWidth(0);
     g1->addWidget(Rotulo(QStringLiteral("Documento"), QStringLiteral("Número do Documento:"), edtNumeroDocumento), r, 0);

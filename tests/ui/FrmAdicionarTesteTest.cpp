@@ -119,6 +119,10 @@ TEST_F(FrmAdicionarTesteTest, NewExamineeStartsWithTheDefaultsOfStepOne)
     EXPECT_EQ(p.edtCandidato->maxLength(), 100);
     EXPECT_EQ(p.edtNAno->maxLength(), 4);
     EXPECT_EQ(p.edtCRP->maxLength(), 10);
+    // The document field takes no more than the examinee stores.
+    QTest::keyClicks(p.edtNumeroDocumento, QStringLiteral("123456789012345678901234"));
+    EXPECT_EQ(p.edtNumeroDocumento->text(), QStringLiteral("12345678901234567890"));
+    p.edtNumeroDocumento->clear();
     EXPECT_EQ(p.memObservacao->Limite(), 220);
     EXPECT_EQ(p.cmbMotivoAvaliacao->count(), 10);
     EXPECT_EQ(p.cmbMotivoAvaliacao->itemText(9), QStringLiteral("Outros"));
