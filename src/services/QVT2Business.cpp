@@ -397,6 +397,19 @@ void TQVT2Business::SaveFolhasDeTeste(TFolhasDeTeste &folhas)
 
 void TQVT2Business::SaveFolhaDeTeste(TFolhaDeTeste &folha)
 {
+    // The capture step writes a new sheet's image when its row is inserted.
+    // An image that did not exist before belongs to this save: a rollback
+    // removes it, so that a retry finds the name free.
+    if (gTransacao != nullptr && folha.GetIsNew() && !folha.GetNomeArquivo().isEmpty()) {
+        const QString caminho = folha.GetNomeArquivoCompleto();
+        const QFileInfo info(caminho);
+        if (!info.exists() && !info.isSymLink()) {
+            gTransacao->Desfazer.push_back([caminho] {
+                if (QFileInfo(caminho).isFile() && !QFile::remove(caminho))
+                    TLogger::GetInstance().Warn(MensagemFalhaExclusao(caminho));
+            });
+        }
+    }
     Salvar(DAOFacade().GetFolhaDeTesteDAO(), folha);
     SaveTestes(folha.GetTestes());
 }

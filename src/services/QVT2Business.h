@@ -32,8 +32,9 @@ class TTestes;
 // rolls back, the tree in memory is put back as it was before (identifiers
 // given by the undone inserts return to -1, cleared dirty flags are set
 // again, removed members wait in their deleted lists), so it can be saved
-// again; and sheet image files are removed only once the transaction has
-// committed.
+// again; sheet image files are removed only once the transaction has
+// committed, and an image written for a new sheet during the save (by its
+// OnInsert notification) is removed by the rollback.
 class TQVT2Business
 {
 public:

@@ -426,6 +426,44 @@ TEST_F(QVT2BusinessTest, AnImageThatCannotBeRemovedRollsTheSaveBackWithEveryImag
     EXPECT_EQ(I.ArquivosDeImagem().size(), imagens.size() - 2);
 }
 
+TEST_F(QVT2BusinessTest, AnImageWrittenForANewSheetByARolledBackSaveIsRemovedAndTheRetryWritesIt)
+{
+    auto c = NovoCandidato();
+    TQVT2Business::SaveCandidato(*c);
+    // An image already in the folder under a new sheet's name is not the save's own.
+    TFolhaDeTeste *alheia = TQVT2Business::CreateFolhaDeTeste(*c);
+    alheia->SetNumeroFolha(11);
+    alheia->SetTipoFolha(TTipoFolha::Cadeias);
+    TQVT2Business::DefinirNomeDoArquivo(*alheia, c->GetID());
+    I.CriarImagem(alheia->GetNomeArquivo(), QByteArrayLiteral("anterior"));
+    TFolhaDeTeste *nova = TQVT2Business::CreateFolhaDeTeste(*c);
+    nova->SetNumeroFolha(12);
+    nova->SetTipoFolha(TTipoFolha::ZigueZague);
+    TQVT2Business::DefinirNomeDoArquivo(*nova, c->GetID());
+    // As the capture step does: the image is written when the row is inserted.
+    int escritas = 0;
+    nova->OnInsert = [&](TAbstractObject *sender) {
+        ++escritas;
+        I.CriarImagem(static_cast<TFolhaDeTeste *>(sender)->GetNomeArquivo(), QByteArrayLiteral("folha"));
+    };
+    c->GetAvaliacao()->GetInterpretacoes().ObterInterpretacaoPeloTipo(TTipoDeInterpretacao::Emotividade)->SetDescricao(
+        QStringLiteral("x"));
+    TRawDb(I.Banco).ExecStatement(QStringLiteral(
+        "CREATE TRIGGER falha BEFORE INSERT ON Interpretacao BEGIN SELECT RAISE(ABORT, 'falha injetada'); END"));
+
+    EXPECT_EQ(MensagemDe<EDBError>([&] { TQVT2Business::SaveCandidato(*c); }),
+              QStringLiteral("Falha ao inserir na tabela Interpretacao. [falha injetada]"));
+    EXPECT_EQ(escritas, 1);
+    EXPECT_FALSE(I.ExisteImagem(nova->GetNomeArquivo()));
+    EXPECT_EQ(ReadFileBytes(alheia->GetNomeArquivoCompleto()), QByteArrayLiteral("anterior"));
+
+    TRawDb(I.Banco).ExecStatement(QStringLiteral("DROP TRIGGER falha"));
+    TQVT2Business::SaveCandidato(*c);
+    EXPECT_EQ(escritas, 2);
+    EXPECT_EQ(ReadFileBytes(nova->GetNomeArquivoCompleto()), QByteArrayLiteral("folha"));
+    EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) FROM FolhaDeTeste WHERE Avaliacao_ID = %1").arg(c->GetAvaliacao()->GetID())), 2);
+}
+
 TEST_F(QVT2BusinessTest, DeletingAnExamineeRemovesTheWholeTreeAndItsImagesOrNothing)
 {
     I.CriarImagem(QStringLiteral("1LG[837509].jpg")); // a demonstration sheet's image
