@@ -18,10 +18,11 @@ function(dorv_add_library folder)
     endif()
 endfunction()
 
-# dorv_add_test(<folder> [GUI] [DEPS targets...])
+# dorv_add_test(<folder> [GUI] [TIMEOUT seconds] [DEPS targets...])
 # One GoogleTest program per test folder, from every source file in it.
+# TIMEOUT bounds every test of the program (tests that drive a device).
 function(dorv_add_test folder)
-    cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -33,7 +34,11 @@ function(dorv_add_test folder)
     else()
         target_link_libraries(${target} PRIVATE dorv_testmain ${ARG_DEPS})
     endif()
+    set(timeout)
+    if(ARG_TIMEOUT)
+        set(timeout TIMEOUT ${ARG_TIMEOUT})
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" ${timeout})
 endfunction()
