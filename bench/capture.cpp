@@ -149,10 +149,11 @@ void BM_DigitalizarA4_Scanimage(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_GravarFolha_Dorv)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_GravarFolha_QImageWriter)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_DigitalizarA4_Dorv)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_DigitalizarA4_Scanimage)->Unit(benchmark::kMillisecond)->Iterations(20);
+// Medians of repeated runs: the machine is shared, single runs wander.
+BENCHMARK(BM_GravarFolha_Dorv)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GravarFolha_QImageWriter)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DigitalizarA4_Dorv)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DigitalizarA4_Scanimage)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
 
 class TRelatorio : public benchmark::ConsoleReporter
 {
@@ -189,10 +190,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     TRelatorio relatorio;
     benchmark::RunSpecifiedBenchmarks(&relatorio);
-    Comparar(relatorio, "gravar folha A4 150 dpi (JPEG 70 / QImageWriter)", "BM_GravarFolha_Dorv/iterations:30",
-             "BM_GravarFolha_QImageWriter/iterations:30", 1.2);
-    Comparar(relatorio, "digitalizar A4 150 dpi até o arquivo (Dorv / scanimage)", "BM_DigitalizarA4_Dorv/iterations:20",
-             "BM_DigitalizarA4_Scanimage/iterations:20", 0);
+    Comparar(relatorio, "gravar folha A4 150 dpi (JPEG 70 / QImageWriter), medianas",
+             "BM_GravarFolha_Dorv/iterations:10/repeats:5_median", "BM_GravarFolha_QImageWriter/iterations:10/repeats:5_median", 1.2);
+    Comparar(relatorio, "digitalizar A4 150 dpi até o arquivo (Dorv / scanimage), medianas",
+             "BM_DigitalizarA4_Dorv/iterations:10/repeats:5_median", "BM_DigitalizarA4_Scanimage/iterations:10/repeats:5_median", 0);
     benchmark::Shutdown();
     return 0;
 }

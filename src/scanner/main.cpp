@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,6 +138,11 @@ int Digitalizar(int argc, char **argv)
 int main(int argc, char **argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    // A page is megabytes: a larger pipe saves many round trips between the
+    // helper and the program's event loop (best effort, Linux only).
+#ifdef F_SETPIPE_SZ
+    ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+#endif
     const bool listar = argc == 2 && std::strcmp(argv[1], ProtocoloScanner::ComandoListar) == 0;
     const bool digitalizar = (argc == 4 || argc == 8) && std::strcmp(argv[1], ProtocoloScanner::ComandoDigitalizar) == 0;
     if (!listar && !digitalizar) {

@@ -74,10 +74,9 @@ QString MensagemStatusScanner(int status)
 
 QString DicaNenhumScanner()
 {
-    return QStringLiteral("Nenhum scanner foi encontrado. Verifique se ele está ligado e conectado. No Linux, o seu "
-                          "usuário precisa pertencer ao grupo \"scanner\" (ou \"lp\") para usá-lo; depois de incluí-lo no "
-                          "grupo, entre novamente na sessão. Scanners de rede precisam estar configurados no SANE "
-                          "(o arquivo net.conf ou o programa do fabricante). Enquanto isso, use \"Abrir a Folha\".");
+    return QStringLiteral("Nenhum scanner foi encontrado. Verifique se ele está ligado e se o seu usuário pertence ao grupo "
+                          "\"scanner\" (ou \"lp\"); scanners de rede precisam estar configurados no SANE. Enquanto isso, "
+                          "use \"Abrir a Folha\".");
 }
 
 // ---------------------------------------------------------------- assembling
@@ -249,6 +248,12 @@ TScanner::TScanner(QObject *parent) : QObject(parent)
 TScanner::~TScanner()
 {
     Matar();
+    // Helpers that answered but are still ending their session.
+    for (QProcess *p : findChildren<QProcess *>()) {
+        p->disconnect();
+        p->kill();
+        p->waitForFinished(2000);
+    }
 }
 
 QString TScanner::CaminhoAuxiliar()
