@@ -1,12 +1,266 @@
 #include "FrmPasso2.h"
 
-#include "PaginaEmConstrucao.h"
+#include "AcaoSegura.h"
+#include "FrmResolucaoImagem.h"
+#include "ImagemFolha.h"
+#include "VisualizadorCaptura.h"
 
-TfrmPasso2::TfrmPasso2(QWidget *parent)
-    : TFormWizard(parent)
+#include "core/Configuracao.h"
+#include "core/General.h"
+#include "core/Logger.h"
+#include "model/Avaliacao.h"
+#include "model/Candidato.h"
+#include "model/FolhaDeTeste.h"
+#include "services/QVT2Business.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString NomeTipo(TTipoFolha tipo)
+{
+    return QString::fromUtf8(NOMES_TIPO_FOLHA[static_cast<size_t>(tipo)]);
+}
+
+QString MensagemArquivoAusente(const QString &caminho)
+{
+    return QStringLiteral("Erro ao ler as imagens. O arquivo [%1] não existe.").arg(caminho);
+}
+
+} // namespace
+
+TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
 {
     setObjectName(QStringLiteral("frmPasso2"));
-    MontarPaginaEmConstrucao(this, GetCaption());
+    setAccessibleName(GetCaption());
+    QFont fonte(QStringLiteral("Arial"));
+    fonte.setPointSize(9);
+    setFont(fonte);
+    setAutoFillBackground(true);
+    QPalette branco = palette();
+    branco.setColor(QPalette::Window, Qt::white);
+    setPalette(branco);
+
+    FScanner = new TScanner(this);
+    connect(FScanner, &TScanner::DispositivosListados, this, &TfrmPasso2::DispositivosListados);
+    connect(FScanner, &TScanner::Progresso, this, &TfrmPasso2::ieFolhaProgress);
+    connect(FScanner, &TScanner::AquisicaoTerminada, this, &TfrmPasso2::AquisicaoTerminada);
+
+    auto *esquerda = new QWidget(this);
+    esquerda->setObjectName(QStringLiteral("pnEsquerda"));
+    esquerda->setFixedWidth(397);
+    auto *col = new QVBoxLayout(esquerda);
+    col->setContentsMargins(8, 8, 8, 8);
+
+    edtNumFolha = new QLineEdit(esquerda);
+    edtNumFolha->setObjectName(QStringLiteral("edtNumFolha"));
+    edtNumFolha->setMaxLength(7);
+    edtNumFolha->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,7}")), edtNumFolha));
+    edtNumFolha->setToolTip(QStringLiteral("Digitar o número localizado no canto inferior direito da folha"));
+    edtNumFolha->setAccessibleDescription(edtNumFolha->toolTip());
+    lblNumFolha = Rotulo(QStringLiteral("Número da Folha:"), edtNumFolha);
+    col->addWidget(lblNumFolha);
+    col->addWidget(edtNumFolha);
+
+    cmbTiposDeFolha = new QComboBox(esquerda);
+    cmbTiposDeFolha->setObjectName(QStringLiteral("cmbTiposDeFolha"));
+    for (TTipoFolha tipo : TODOS_TIPOS_FOLHA)
+        cmbTiposDeFolha->addItem(NomeTipo(tipo));
+    cmbTiposDeFolha->setCurrentIndex(-1);
+    lblTipoFolha = Rotulo(QStringLiteral("Tipo de Folha:"), cmbTiposDeFolha);
+    col->addWidget(lblTipoFolha);
+    col->addWidget(cmbTiposDeFolha);
+
+    grpAcao = new QGroupBox(QStringLiteral(" Ação "), esquerda);
+    grpAcao->setObjectName(QStringLiteral("grpAcao"));
+    grpAcao->setAccessibleName(QStringLiteral("Ação"));
+    auto *acao = new QVBoxLayout(grpAcao);
+    rdScaner = new QRadioButton(QStringLiteral("Digitalizar a Folha via Scanner"), grpAcao);
+    rdScaner->setObjectName(QStringLiteral("rdScaner"));
+    rdArquivo = new QRadioButton(QStringLiteral("Abrir a Folha"), grpAcao);
+    rdArquivo->setObjectName(QStringLiteral("rdArquivo"));
+    acao->addWidget(rdScaner);
+    acao->addWidget(rdArquivo);
+
+    cmbSources = new QComboBox(grpAcao);
+    cmbSources->setObjectName(QStringLiteral("cmbSources"));
+    cmbSources->setToolTip(QStringLiteral("Escolha com qual scaner será feita a captura da folha"));
+    cmbSources->setAccessibleDescription(cmbSources->toolTip());
+    lblSources = Rotulo(QStringLiteral("Escolha o Scanner:"), cmbSources);
+    btnProcurar = new QPushButton(QStringLiteral("Procurar"), grpAcao);
+    btnProcurar->setObjectName(QStringLiteral("btnProcurar"));
+    btnProcurar->setToolTip(QStringLiteral("Procurar os scanners novamente"));
+    btnProcurar->setAccessibleName(QStringLiteral("Procurar scanners"));
+    auto *linhaScanner = new QHBoxLayout;
+    linhaScanner->addWidget(cmbSources, 1);
+    linhaScanner->addWidget(btnProcurar);
+    acao->addWidget(lblSources);
+    acao->addLayout(linhaScanner);
+    lblDicaScanner = new QLabel(grpAcao);
+    lblDicaScanner->setObjectName(QStringLiteral("lblDicaScanner"));
+    lblDicaScanner->setWordWrap(true);
+    lblDicaScanner->setVisible(false);
+    acao->addWidget(lblDicaScanner);
+    col->addWidget(grpAcao);
+
+    btnNovaFolha = new QPushButton(QStringLiteral("&Nova Folha"), esquerda);
+    btnNovaFolha->setObjectName(QStringLiteral("btnNovaFolha"));
+    btnNovaFolha->setToolTip(QStringLiteral("Nova Folha de Teste (Alt+N)"));
+    btnExcluir = new QPushButton(QStringLiteral("&Excluir"), esquerda);
+    btnExcluir->setObjectName(QStringLiteral("btnExcluir"));
+    btnExcluir->setToolTip(QStringLiteral("Excluir a Folha de Teste selecionada (Alt+E)"));
+    btnExcluir->setEnabled(false);
+    btnAdicionar = new QPushButton(QStringLiteral("&Adicionar"), esquerda);
+    btnAdicionar->setObjectName(QStringLiteral("btnAdicionar"));
+    btnAdicionar->setToolTip(QStringLiteral("Adiciona a Folha de Teste (Alt+A)"));
+    btnCancelarAquisicao = new QPushButton(QStringLiteral("&Cancelar"), esquerda);
+    btnCancelarAquisicao->setObjectName(QStringLiteral("btnCancelarAquisicao"));
+    btnCancelarAquisicao->setToolTip(QStringLiteral("Cancelar a digitalização (Alt+C)"));
+    btnCancelarAquisicao->setVisible(false);
+    for (QPushButton *b : {btnNovaFolha, btnExcluir, btnAdicionar, btnCancelarAquisicao})
+        b->setAccessibleDescription(b->toolTip());
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(btnNovaFolha);
+    botoes->addWidget(btnExcluir);
+    botoes->addWidget(btnAdicionar);
+    botoes->addWidget(btnCancelarAquisicao);
+    col->addLayout(botoes);
+
+    lvFolhasDeTeste = new QTreeWidget(esquerda);
+    lvFolhasDeTeste->setObjectName(QStringLiteral("lvFolhasDeTeste"));
+    lvFolhasDeTeste->setAccessibleName(QStringLiteral("Folhas de Teste carregadas"));
+    lvFolhasDeTeste->setHeaderLabels({QStringLiteral("#"), QStringLiteral("Tipo da Folha"), QStringLiteral("Número da Folha")});
+    lvFolhasDeTeste->setRootIsDecorated(false);
+    lvFolhasDeTeste->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvFolhasDeTeste->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvFolhasDeTeste->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvFolhasDeTeste->setColumnWidth(0, 20);
+    lvFolhasDeTeste->setColumnWidth(1, 250);
+    lvFolhasDeTeste->setColumnWidth(2, 127);
+    lvFolhasDeTeste->headerItem()->setTextAlignment(2, Qt::AlignCenter);
+    col->addWidget(lvFolhasDeTeste, 1);
+
+    lblAviso = new QLabel(esquerda);
+    lblAviso->setObjectName(QStringLiteral("lblAviso"));
+    lblAviso->setWordWrap(true);
+    lblAviso->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette vermelho = lblAviso->palette();
+    vermelho.setColor(QPalette::WindowText, Qt::red);
+    lblAviso->setPalette(vermelho);
+    lblAviso->setVisible(false);
+    col->addWidget(lblAviso);
+
+    ieFolha = new TVisualizadorCaptura(this);
+    ieFolha->setObjectName(QStringLiteral("ieFolha"));
+
+    pbView = new QProgressBar(this);
+    pbView->setObjectName(QStringLiteral("pbView"));
+    pbView->setRange(0, 100);
+    pbView->setValue(0);
+    pbView->setTextVisible(false);
+    pbView->setAccessibleName(QStringLiteral("Progresso"));
+    lblProgress = new QLabel(QStringLiteral("0%"), this);
+    lblProgress->setObjectName(QStringLiteral("lblProgress"));
+    lblProgress->setMinimumWidth(40);
+    lblProgress->setAccessibleName(QStringLiteral("Percentual"));
+
+    auto *corpo = new QHBoxLayout;
+    corpo->setContentsMargins(0, 0, 0, 0);
+    corpo->addWidget(esquerda);
+    corpo->addWidget(ieFolha, 1);
+    auto *barra = new QHBoxLayout;
+    barra->setContentsMargins(8, 2, 8, 2);
+    barra->addWidget(pbView, 1);
+    barra->addWidget(lblProgress);
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+    raiz->addLayout(corpo, 1);
+    raiz->addLayout(barra);
+
+    // Reading order.
+    setTabOrder(edtNumFolha, cmbTiposDeFolha);
+    setTabOrder(cmbTiposDeFolha, rdScaner);
+    setTabOrder(rdScaner, rdArquivo);
+    setTabOrder(rdArquivo, cmbSources);
+    setTabOrder(cmbSources, btnProcurar);
+    setTabOrder(btnProcurar, btnNovaFolha);
+    setTabOrder(btnNovaFolha, btnExcluir);
+    setTabOrder(btnExcluir, btnAdicionar);
+    setTabOrder(btnAdicionar, btnCancelarAquisicao);
+    setTabOrder(btnCancelarAquisicao, lvFolhasDeTeste);
+    setTabOrder(lvFolhasDeTeste, ieFolha);
+
+    tmrValidacao = new QTimer(this);
+    tmrValidacao->setObjectName(QStringLiteral("tmrValidacao"));
+    tmrValidacao->setSingleShot(true);
+    tmrValidacao->setInterval(TempoValidacao);
+    connect(tmrValidacao, &QTimer::timeout, this, [this] {
+        Vermelho(lblNumFolha, false);
+        Vermelho(lblTipoFolha, false);
+    });
+
+    connect(edtNumFolha, &QLineEdit::editingFinished, this, [this] { ExecutarAcao(this, [this] { edtNumFolhaExit(); }); });
+    connect(edtNumFolha, &QLineEdit::returnPressed, btnAdicionar, &QPushButton::click);
+    connect(cmbSources, &QComboBox::currentIndexChanged, this, [this](int i) {
+        // cmbSourcesChange: the chosen entry's device is the one used.
+        if (i >= 0 && i < FNomesDrivers.size())
+            TScanner::SetUltimoDispositivo(FNomesDrivers[i]);
+    });
+    connect(rdScaner, &QRadioButton::toggled, this, [this](bool) { cmbSources->setEnabled(rdScaner->isChecked() && !FNomesDrivers.isEmpty() && !FOcupada); });
+    connect(btnProcurar, &QPushButton::clicked, this, [this] { PopulaListaDeScanners(); });
+    connect(btnAdicionar, &QPushButton::clicked, this, [this] {
+        const int fins = FFins;
+        ExecutarAcao(this, [this] { carregarFolha(); });
+        // Refused before any image was asked for: the add ends here too.
+        if (!FOcupada && fins == FFins)
+            emit AdicaoTerminada(false);
+    });
+    connect(btnExcluir, &QPushButton::clicked, this, [this] { ExecutarAcao(this, [this] { btnExcluirClick(); }); });
+    connect(btnNovaFolha, &QPushButton::clicked, this, [this] { ExecutarAcao(this, [this] { btnNovaFolhaClick(); }); });
+    connect(btnCancelarAquisicao, &QPushButton::clicked, this, &TfrmPasso2::CancelarAquisicao);
+    connect(lvFolhasDeTeste, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (FPopulando || item == nullptr)
+            return;
+        ExecutarAcao(this, [this, item] { lvFolhasDeTesteSelectItem(lvFolhasDeTeste->indexOfTopLevelItem(item)); });
+    });
+}
+
+TfrmPasso2::~TfrmPasso2()
+{
+    // Worker threads reading images post to this page: let them end first.
+    for (QThread *t : findChildren<QThread *>())
+        t->wait();
+}
+
+QLabel *TfrmPasso2::Rotulo(const QString &texto, QWidget *buddy)
+{
+    auto *l = new QLabel(texto, buddy->parentWidget());
+    l->setBuddy(buddy);
+    buddy->setAccessibleName(texto);
+    return l;
+}
+
+void TfrmPasso2::Vermelho(QLabel *rotulo, bool vermelho)
+{
+    QPalette pal = rotulo->palette();
+    pal.setColor(QPalette::WindowText, vermelho ? QColor(Qt::red) : QColor(Qt::black));
+    rotulo->setPalette(pal);
 }
 
 QString TfrmPasso2::GetCaption() const
@@ -18,4 +272,570 @@ void TfrmPasso2::GetButtonCaption(QString &previous, QString &next) const
 {
     previous = QStringLiteral("Informações do Teste");
     next = QStringLiteral("Análise Quantitativa");
+}
+
+// ------------------------------------------------------------ scanner list
+
+QString TfrmPasso2::ScannerEHomologado(const QString &nomeDriver)
+{
+    if (getConfiguracao().ApresentarTodosOsScanners)
+        return nomeDriver;
+    if (nomeDriver.startsWith(QStringLiteral("WIA-"), Qt::CaseInsensitive))
+        return nomeDriver.mid(4) + QStringLiteral(" (WIA)");
+    const int rede = nomeDriver.indexOf(QStringLiteral(" NETWORK"), 0, Qt::CaseInsensitive);
+    if (rede >= 0 && rede + 8 == nomeDriver.size())
+        return nomeDriver.left(nomeDriver.size() - 7) + QStringLiteral("na rede");
+    return nomeDriver;
+}
+
+bool TfrmPasso2::ProcurandoScanners() const
+{
+    return !FOcupada && FScanner->Ocupado();
+}
+
+void TfrmPasso2::PopulaListaDeScanners()
+{
+    if (FScanner->Ocupado())
+        return;
+    FNomesDrivers.clear();
+    cmbSources->clear();
+    cmbSources->addItem(QStringLiteral("Procurando scanners…"));
+    cmbSources->setEnabled(false);
+    btnProcurar->setEnabled(false);
+    lblDicaScanner->setText(QStringLiteral("Procurando scanners… Scanners de rede podem levar alguns segundos para responder."));
+    lblDicaScanner->setVisible(true);
+    AtualizarEscolhaDaFonte();
+    FScanner->ListarDispositivos();
+}
+
+void TfrmPasso2::DispositivosListados(const QList<RDispositivoScanner> &dispositivos, const QString &erro)
+{
+    TLogger &log = TLogger::GetInstance();
+    log.Info(QStringLiteral("Inicio do método TfrmPasso2.PopulaListaDeScanners. Detectado %1 scanners.").arg(dispositivos.size()));
+    FNomesDrivers.clear();
+    cmbSources->clear();
+    if (getConfiguracao().ApresentarTodosOsScanners)
+        log.Warn(QStringLiteral("Utilizando opção avançada para apresentar todos os scanners."));
+    for (int i = 0; i < dispositivos.size(); ++i) {
+        const RDispositivoScanner &d = dispositivos[i];
+        log.Info(QStringLiteral("Nome Driver do scanner %1: [%2]").arg(i).arg(d.Nome));
+        const QString nome = ScannerEHomologado(d.Nome);
+        const QString detalhe = QStringList{d.Fabricante, d.Modelo}.join(QLatin1Char(' ')).trimmed();
+        FNomesDrivers << d.Nome;
+        cmbSources->addItem(detalhe.isEmpty() ? nome : QStringLiteral("%1 — %2").arg(nome, detalhe));
+        log.Info(QStringLiteral("Scanner [%1] homologado.").arg(nome));
+    }
+    btnProcurar->setEnabled(true);
+    if (FNomesDrivers.isEmpty()) {
+        log.Warn(QStringLiteral("Nenhum scanner homologado foi detectado."));
+        lblDicaScanner->setText(erro.isEmpty() ? DicaNenhumScanner() : erro + QLatin1Char(' ') + DicaNenhumScanner());
+        lblDicaScanner->setVisible(true);
+    } else {
+        Vermelho(lblSources, false);
+        lblDicaScanner->setVisible(false);
+        const int ultimo = FNomesDrivers.indexOf(TScanner::UltimoDispositivo());
+        cmbSources->setCurrentIndex(ultimo >= 0 ? ultimo : 0);
+        TScanner::SetUltimoDispositivo(FNomesDrivers[cmbSources->currentIndex()]);
+        log.Info(QStringLiteral("[%1] scanners homologados.").arg(FNomesDrivers.size()));
+    }
+    AtualizarEscolhaDaFonte();
+    emit ScannersListados();
+}
+
+void TfrmPasso2::AtualizarEscolhaDaFonte()
+{
+    const bool temScanner = !FNomesDrivers.isEmpty();
+    if (FOcupada)
+        return;
+    if (temScanner) {
+        rdScaner->setEnabled(true);
+        if (FEstado == EstadoNovaFolha)
+            rdScaner->setChecked(true);
+    } else {
+        rdArquivo->setChecked(true);
+        rdScaner->setEnabled(false);
+    }
+    rdArquivo->setEnabled(true);
+    cmbSources->setEnabled(temScanner && rdScaner->isChecked());
+}
+
+// ------------------------------------------------------------ page events
+
+void TfrmPasso2::FormShow()
+{
+    PopulaListaDeScanners();
+    TCandidato *candidato = GetCandidato();
+    ieFolha->Limpar();
+    if (candidato == nullptr || candidato->GetAvaliacao() == nullptr)
+        return;
+    TFolhasDeTeste &folhas = candidato->GetAvaliacao()->GetFolhasDeTeste();
+    for (int i = 0; i < folhas.GetCount(); ++i)
+        ConectarNotificacoes(folhas.GetItems(i));
+    VerificarArquivos();
+}
+
+void TfrmPasso2::FormActivate()
+{
+    ieFolha->Limpar();
+    PopulaFolhasDeTeste();
+    setEstadoDaTela(EstadoNovaFolha);
+}
+
+void TfrmPasso2::ConectarNotificacoes(TFolhaDeTeste *folha)
+{
+    folha->OnInsert = [this](TAbstractObject *sender) { AfterFolhaDeTesteInsert(sender); };
+    folha->OnUpdate = [this](TAbstractObject *sender) { AfterFolhaDeTesteUpdate(sender); };
+}
+
+// A missing image does not stop the page: the sheet is listed in red, the
+// notice names the file, and the sheet can be deleted or loaded again.
+void TfrmPasso2::VerificarArquivos()
+{
+    FArquivosAusentes.clear();
+    TCandidato *candidato = GetCandidato();
+    if (candidato == nullptr || candidato->GetAvaliacao() == nullptr)
+        return;
+    TFolhasDeTeste &folhas = candidato->GetAvaliacao()->GetFolhasDeTeste();
+    QStringList mensagens;
+    for (int i = 0; i < folhas.GetCount(); ++i) {
+        const QString caminho = folhas.GetItems(i)->GetNomeArquivoCompleto();
+        if (!QFileInfo::exists(caminho)) {
+            FArquivosAusentes << caminho;
+            mensagens << MensagemArquivoAusente(caminho);
+            TLogger::GetInstance().Warn(MensagemArquivoAusente(caminho));
+        }
+    }
+    if (!mensagens.isEmpty())
+        mensagens << QStringLiteral("Selecione a folha para excluí-la ou carregar a imagem novamente.");
+    lblAviso->setText(mensagens.join(QLatin1Char('\n')));
+    lblAviso->setVisible(!mensagens.isEmpty());
+}
+
+TFolhaDeTeste *TfrmPasso2::FolhaDaLinha(int linha) const
+{
+    TCandidato *candidato = GetCandidato();
+    if (candidato == nullptr || candidato->GetAvaliacao() == nullptr)
+        return nullptr;
+    TFolhasDeTeste &folhas = candidato->GetAvaliacao()->GetFolhasDeTeste();
+    return linha >= 0 && linha < folhas.GetCount() ? folhas.GetItems(linha) : nullptr;
+}
+
+void TfrmPasso2::PopulaFolhasDeTeste()
+{
+    FPopulando = true;
+    ieFolha->Limpar();
+    lvFolhasDeTeste->clear();
+    TCandidato *candidato = GetCandidato();
+    if (candidato != nullptr && candidato->GetAvaliacao() != nullptr) {
+        TFolhasDeTeste &folhas = candidato->GetAvaliacao()->GetFolhasDeTeste();
+        for (int i = 0; i < folhas.GetCount(); ++i) {
+            TFolhaDeTeste *folha = folhas.GetItems(i);
+            auto *item = new QTreeWidgetItem(lvFolhasDeTeste, {QString::number(i), NomeTipo(folha->GetTipoFolha()),
+                                                               folha->GetNumeroFolhaAsString()});
+            item->setTextAlignment(2, Qt::AlignCenter);
+            if (FArquivosAusentes.contains(folha->GetNomeArquivoCompleto())) {
+                for (int c = 0; c < 3; ++c) {
+                    item->setForeground(c, Qt::red);
+                    item->setToolTip(c, MensagemArquivoAusente(folha->GetNomeArquivoCompleto()));
+                }
+            }
+        }
+    }
+    lvFolhasDeTeste->setCurrentItem(nullptr);
+    lvFolhasDeTeste->clearSelection();
+    FPopulando = false;
+}
+
+void TfrmPasso2::setEstadoDaTela(int estado)
+{
+    FEstado = estado;
+    if (estado == EstadoNovaFolha) {
+        FLinhaSelecionada = -1;
+        edtNumFolha->setEnabled(true);
+        cmbTiposDeFolha->setEnabled(true);
+        grpAcao->setEnabled(true);
+        btnNovaFolha->setEnabled(true);
+        btnAdicionar->setEnabled(true);
+        btnAdicionar->setToolTip(QStringLiteral("Adiciona a Folha de Teste (Alt+A)"));
+        btnExcluir->setEnabled(false);
+        edtNumFolha->clear();
+        edtNumFolha->setFocus();
+        cmbTiposDeFolha->setCurrentIndex(-1);
+        AtualizarEscolhaDaFonte();
+    } else if (estado == EstadoFolhaSelecionada) {
+        btnAdicionar->setEnabled(false);
+        btnExcluir->setEnabled(true);
+    }
+}
+
+// ------------------------------------------------------------ adding a sheet
+
+void TfrmPasso2::edtNumFolhaExit()
+{
+    if (FEstado != EstadoNovaFolha || edtNumFolha->text().trimmed().isEmpty())
+        return;
+    try {
+        TQVT2Business::VerificaSeNumeroFolhaExiste(edtNumFolha->text().toInt());
+    } catch (...) {
+        edtNumFolha->setFocus();
+        throw;
+    }
+}
+
+RParametrosAquisicao TfrmPasso2::FillIn() const
+{
+    // No driver dialog, colour, 150 dpi both ways, the whole page, neutral
+    // brightness and contrast: the helper sets the device so.
+    RParametrosAquisicao p;
+    const int i = cmbSources->currentIndex();
+    p.Dispositivo = i >= 0 && i < FNomesDrivers.size() ? FNomesDrivers[i] : QString();
+    p.Resolucao = 150;
+    p.AreaMm.reset();
+    return p;
+}
+
+void TfrmPasso2::SetOcupada(bool ocupada)
+{
+    FOcupada = ocupada;
+    edtNumFolha->setEnabled(!ocupada);
+    cmbTiposDeFolha->setEnabled(!ocupada);
+    grpAcao->setEnabled(!ocupada);
+    btnNovaFolha->setEnabled(!ocupada);
+    btnAdicionar->setEnabled(!ocupada && FEstado == EstadoNovaFolha);
+    btnExcluir->setEnabled(!ocupada && FEstado == EstadoFolhaSelecionada);
+    lvFolhasDeTeste->setEnabled(!ocupada);
+    if (ocupada)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void TfrmPasso2::carregarFolha()
+{
+    TCandidato *candidato = GetCandidato();
+    if (FOcupada || candidato == nullptr || candidato->GetAvaliacao() == nullptr)
+        return;
+    if (FEstado == EstadoFolhaSelecionada) {
+        // Only a sheet whose image is missing takes a new one.
+        TFolhaDeTeste *folha = FolhaDaLinha(FLinhaSelecionada);
+        if (folha == nullptr || QFileInfo::exists(folha->GetNomeArquivoCompleto()))
+            return;
+        FAdicao = {folha->GetNumeroFolha(), folha->GetTipoFolha(), folha};
+    } else {
+        edtNumFolhaExit();
+        const int32_t numero = edtNumFolha->text().toInt();
+        if (edtNumFolha->text().trimmed().isEmpty() || numero == 0) {
+            Vermelho(lblNumFolha, true);
+            tmrValidacao->start();
+            edtNumFolha->setFocus();
+            return;
+        }
+        edtNumFolha->setText(QStringLiteral("%1").arg(numero, 7, 10, QLatin1Char('0')));
+        if (cmbTiposDeFolha->currentIndex() < 0) {
+            Vermelho(lblTipoFolha, true);
+            tmrValidacao->start();
+            cmbTiposDeFolha->setFocus();
+            return;
+        }
+        const TTipoFolha tipo = TODOS_TIPOS_FOLHA[static_cast<size_t>(cmbTiposDeFolha->currentIndex())];
+        // Refused before the scan rather than after it.
+        candidato->GetAvaliacao()->GetFolhasDeTeste().VerificaSeTipoFolhaExiste(nullptr, tipo, numero);
+        FAdicao = {numero, tipo, nullptr};
+    }
+
+    SetOcupada(true);
+    SetPreviousButtonIsEnable(false);
+    SetNextButtonIsEnable(false);
+    const RParametrosAquisicao parametros = FillIn();
+    if (rdScaner->isChecked() && !parametros.Dispositivo.isEmpty()) {
+        TLogger::GetInstance().Info(QStringLiteral("Digitalizando a folha no scanner [%1].").arg(parametros.Dispositivo));
+        btnCancelarAquisicao->setVisible(true);
+        btnCancelarAquisicao->setEnabled(true);
+        btnCancelarAquisicao->setFocus();
+        ieFolha->Limpar();
+        ieFolhaProgress(0);
+        FScanner->Digitalizar(parametros);
+    } else {
+        AbrirArquivo();
+    }
+}
+
+void TfrmPasso2::CancelarAquisicao()
+{
+    if (FScanner->Ocupado() && FOcupada)
+        FScanner->Cancelar();
+    btnCancelarAquisicao->setEnabled(false);
+}
+
+void TfrmPasso2::AbrirArquivo()
+{
+    QString arquivo;
+    if (FArquivoEscolhido) {
+        arquivo = *FArquivoEscolhido;
+    } else {
+        QFileDialog dialogo(this, QStringLiteral("Abrir a Folha"));
+        dialogo.setObjectName(QStringLiteral("dlgAbrirFolha"));
+        dialogo.setFileMode(QFileDialog::ExistingFile);
+        dialogo.setNameFilters(ImagemFolha::FiltrosAbrir());
+        if (dialogo.exec() == QDialog::Accepted)
+            arquivo = dialogo.selectedFiles().value(0);
+    }
+    if (arquivo.isEmpty()) {
+        Finalizar(false);
+        return;
+    }
+    ieFolhaProgress(-1);
+    QThread *leitor = QThread::create([this, arquivo] {
+        ImagemFolha::RImagemLida lida = ImagemFolha::LerArquivo(arquivo);
+        QMetaObject::invokeMethod(this, [this, arquivo, lida] { ArquivoLido(arquivo, lida.Imagem, lida.Erro); },
+                                  Qt::QueuedConnection);
+    });
+    leitor->setParent(this);
+    connect(leitor, &QThread::finished, leitor, &QObject::deleteLater);
+    leitor->start();
+}
+
+void TfrmPasso2::ArquivoLido(const QString &arquivo, QImage imagem, const QString &erro)
+{
+    if (!erro.isEmpty()) {
+        Finalizar(false);
+        MyMessageDlg(erro, TTipoMensagem::tmErro, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
+        return;
+    }
+    if (!ImagemFolha::ResolucaoDeclarada(imagem)) {
+        // Millimetres are never measured on a guessed resolution.
+        TfrmResolucaoImagem dialogo(arquivo, imagem.size(), this);
+        if (dialogo.exec() != QDialog::Accepted) {
+            Finalizar(false);
+            return;
+        }
+        ImagemFolha::DefinirResolucao(imagem, dialogo.Resolucao(), dialogo.Resolucao());
+        TLogger::GetInstance().Info(QStringLiteral("Resolução informada para o arquivo [%1]: %2 dpi.").arg(arquivo).arg(dialogo.Resolucao()));
+    }
+    ImagemObtida(imagem);
+}
+
+void TfrmPasso2::AquisicaoTerminada(TResultadoAquisicao resultado, const QImage &imagem, const QString &mensagem)
+{
+    if (!FOcupada)
+        return;
+    if (resultado == TResultadoAquisicao::Sucesso) {
+        ImagemObtida(imagem);
+        return;
+    }
+    Finalizar(false);
+    if (resultado == TResultadoAquisicao::Falha) {
+        TLogger::GetInstance().Warn(QStringLiteral("Falha na digitalização: %1").arg(mensagem));
+        MyMessageDlg(mensagem, TTipoMensagem::tmErro, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
+    }
+}
+
+void TfrmPasso2::ImagemObtida(const QImage &imagem)
+{
+    ieFolha->SetImagem(imagem);
+    bool armazenada = false;
+    ExecutarAcao(this, [&] {
+        TCandidato &candidato = *GetCandidato();
+        if (FAdicao.Recarregar != nullptr) {
+            ImagemFolha::GravarJpeg(imagem, FAdicao.Recarregar->GetNomeArquivoCompleto());
+            armazenada = true;
+            VerificarArquivos();
+            PopulaFolhasDeTeste();
+            setEstadoDaTela(EstadoNovaFolha);
+            return;
+        }
+        TFolhaDeTeste *folha = TQVT2Business::CreateFolhaDeTeste(candidato);
+        QTreeWidgetItem *item = nullptr;
+        try {
+            folha->SetNumeroFolha(FAdicao.Numero);
+            folha->SetTipoFolha(FAdicao.Tipo);
+            ConectarNotificacoes(folha);
+            TQVT2Business::DefinirNomeDoArquivo(*folha, candidato.GetID());
+            // Each new sheet keeps its own image until its row is inserted.
+            FImagensPendentes.insert(folha, imagem);
+            FPopulando = true;
+            item = new QTreeWidgetItem(lvFolhasDeTeste, {QString(), NomeTipo(folha->GetTipoFolha()), folha->GetNumeroFolhaAsString()});
+            item->setText(0, QString::number(lvFolhasDeTeste->topLevelItemCount()));
+            item->setTextAlignment(2, Qt::AlignCenter);
+            FPopulando = false;
+            TQVT2Business::SaveCandidato(candidato);
+            FImagensPendentes.remove(folha);
+        } catch (...) {
+            // Nothing of a sheet that was not stored stays: not its row on
+            // screen, not the sheet in the assessment (the save rolled back
+            // and removed the image it wrote).
+            FPopulando = false;
+            FImagensPendentes.remove(folha);
+            delete item;
+            folha->Delete();
+            throw;
+        }
+        armazenada = true;
+        TLogger::GetInstance().Info(QStringLiteral("Folha de teste [%1] armazenada.").arg(folha->GetNomeArquivoCompleto()));
+        edtNumFolha->clear();
+        edtNumFolha->setFocus();
+        cmbTiposDeFolha->setCurrentIndex(-1);
+    });
+    Finalizar(armazenada);
+}
+
+void TfrmPasso2::Finalizar(bool armazenada)
+{
+    ++FFins;
+    FAdicao = RAdicao();
+    SetOcupada(false);
+    btnCancelarAquisicao->setVisible(false);
+    SetNextButtonIsEnable(true);
+    SetPreviousButtonIsEnable(true);
+    pbView->setRange(0, 100);
+    pbView->setValue(0);
+    lblProgress->setText(QStringLiteral("0%"));
+    if (FEstado == EstadoNovaFolha)
+        edtNumFolha->setFocus();
+    emit AdicaoTerminada(armazenada);
+}
+
+void TfrmPasso2::AfterFolhaDeTesteInsert(TAbstractObject *sender)
+{
+    auto *folha = static_cast<TFolhaDeTeste *>(sender);
+    const auto it = FImagensPendentes.constFind(folha);
+    if (it == FImagensPendentes.constEnd())
+        return;
+    ImagemFolha::GravarJpeg(it.value(), folha->GetNomeArquivoCompleto());
+}
+
+void TfrmPasso2::AfterFolhaDeTesteUpdate(TAbstractObject *)
+{
+}
+
+// ------------------------------------------------------------ listed sheets
+
+void TfrmPasso2::lvFolhasDeTesteSelectItem(int linha)
+{
+    TFolhaDeTeste *folha = FolhaDaLinha(linha);
+    if (FOcupada || folha == nullptr)
+        return;
+    setEstadoDaTela(EstadoFolhaSelecionada);
+    FLinhaSelecionada = linha;
+    edtNumFolha->setText(folha->GetNumeroFolhaAsString());
+    cmbTiposDeFolha->setCurrentIndex(static_cast<int>(folha->GetTipoFolha()));
+    ExibirImagemDaFolha(folha);
+}
+
+void TfrmPasso2::ExibirImagemDaFolha(TFolhaDeTeste *folha)
+{
+    const QString caminho = folha->GetNomeArquivoCompleto();
+    const int carregamento = ++FCarregamento;
+    if (!QFileInfo::exists(caminho)) {
+        ieFolha->SetMensagem(QStringLiteral("O arquivo [%1] não existe.\nExclua a folha ou carregue a imagem novamente "
+                                            "(botão Adicionar).")
+                                 .arg(caminho));
+        btnAdicionar->setEnabled(true);
+        btnAdicionar->setToolTip(QStringLiteral("Carregar novamente a imagem da Folha de Teste selecionada (Alt+A)"));
+        emit ImagemExibida();
+        return;
+    }
+    ieFolhaProgress(-1);
+    QThread *leitor = QThread::create([this, caminho, carregamento] {
+        ImagemFolha::RImagemLida lida = ImagemFolha::LerArquivo(caminho);
+        QMetaObject::invokeMethod(this, [this, lida, carregamento] {
+            if (carregamento != FCarregamento)
+                return; // another sheet was chosen meanwhile
+            if (lida.Erro.isEmpty())
+                ieFolha->SetImagem(lida.Imagem);
+            else
+                ieFolha->SetMensagem(lida.Erro);
+            ieFolhaProgress(100);
+            emit ImagemExibida();
+        }, Qt::QueuedConnection);
+    });
+    leitor->setParent(this);
+    connect(leitor, &QThread::finished, leitor, &QObject::deleteLater);
+    leitor->start();
+}
+
+void TfrmPasso2::btnExcluirClick()
+{
+    TFolhaDeTeste *folha = FolhaDaLinha(FLinhaSelecionada);
+    if (FOcupada || folha == nullptr)
+        return;
+    if (MyMessageDlg(QStringLiteral("Você confirma a exclusão dessa folha de teste?"), TTipoMensagem::tmConfirmacao,
+                     TBotoesMensagem::bmSimNao, TBotaoPadrao::bpSegundo)
+        != mrYes)
+        return;
+    folha->Delete();
+    try {
+        TQVT2Business::SaveCandidato(*GetCandidato());
+    } catch (...) {
+        VerificarArquivos();
+        setEstadoDaTela(EstadoNovaFolha);
+        PopulaFolhasDeTeste();
+        throw;
+    }
+    VerificarArquivos();
+    setEstadoDaTela(EstadoNovaFolha);
+    PopulaFolhasDeTeste();
+}
+
+void TfrmPasso2::btnNovaFolhaClick()
+{
+    if (FOcupada)
+        return;
+    setEstadoDaTela(EstadoNovaFolha);
+    PopulaFolhasDeTeste();
+}
+
+void TfrmPasso2::ieFolhaProgress(int percentual)
+{
+    if (percentual < 0) {
+        pbView->setRange(0, 0); // busy: the total is not known
+        lblProgress->setText(QStringLiteral("…"));
+        return;
+    }
+    pbView->setRange(0, 100);
+    pbView->setValue(percentual);
+    lblProgress->setText(QStringLiteral("%1%").arg(percentual));
+    if (percentual > 97) {
+        if (!FOcupada)
+            SetPreviousButtonIsEnable(true);
+        ieFolha->setEnabled(true);
+        pbView->setValue(0);
+        lblProgress->setText(QStringLiteral("0%"));
+    }
+}
+
+// ------------------------------------------------------------ navigation
+
+void TfrmPasso2::ChangingToNextPage(bool &allow)
+{
+    if (FOcupada) {
+        allow = false;
+        return;
+    }
+    TCandidato *candidato = GetCandidato();
+    if (candidato == nullptr || candidato->GetAvaliacao() == nullptr)
+        return;
+    for (const RItemFolhaDisponivel &item : candidato->GetAvaliacao()->GetFolhasDeTeste().ListaFolhasDisponiveis()) {
+        if (item.Disponivel) {
+            MyMessageDlg(QStringLiteral("Notamos que a folha do Teste ") + item.Nome + QStringLiteral(" ainda não foi carregada.\r")
+                             + QStringLiteral("Abra essa folha ou faça a digitalização antes de avançar para o próximo passo."),
+                         TTipoMensagem::tmAlerta, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
+            allow = false;
+            return;
+        }
+    }
+    TQVT2Business::SaveCandidato(*candidato);
+    allow = true;
+}
+
+void TfrmPasso2::ChangeToPreviousPage()
+{
+    if (TCandidato *candidato = GetCandidato())
+        TQVT2Business::SaveCandidato(*candidato);
+}
+
+void TfrmPasso2::BeforeCancel(bool &allow)
+{
+    CancelarAquisicao();
+    allow = true;
 }

@@ -1,0 +1,64 @@
+#include "FrmResolucaoImagem.h"
+
+#include "ImagemFolha.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+TfrmResolucaoImagem::TfrmResolucaoImagem(const QString &arquivo, const QSize &tamanho, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmResolucaoImagem"));
+    setWindowTitle(QStringLiteral("Resolução da imagem"));
+    setModal(true);
+    const int proposta = ImagemFolha::ResolucaoPropostaA4(tamanho);
+    auto *texto = new QLabel(
+        QStringLiteral("O arquivo [%1] não informa a resolução com que a folha foi digitalizada (pontos por polegada). "
+                       "As medidas em milímetros dependem dela: informe a resolução da digitalização.\n\n"
+                       "O valor proposto, %2 dpi, é o que faz esta imagem (%3 × %4 pixels) ter a largura de uma folha A4 "
+                       "(210 mm). Confira-o antes de continuar.")
+            .arg(QFileInfo(arquivo).fileName())
+            .arg(proposta)
+            .arg(tamanho.width())
+            .arg(tamanho.height()),
+        this);
+    texto->setWordWrap(true);
+    texto->setObjectName(QStringLiteral("lblExplicacao"));
+
+    edtResolucao = new QSpinBox(this);
+    edtResolucao->setObjectName(QStringLiteral("edtResolucao"));
+    edtResolucao->setRange(50, 2400);
+    edtResolucao->setSuffix(QStringLiteral(" dpi"));
+    edtResolucao->setValue(std::clamp(proposta, 50, 2400));
+    auto *rotulo = new QLabel(QStringLiteral("&Resolução:"), this);
+    rotulo->setBuddy(edtResolucao);
+    edtResolucao->setAccessibleName(QStringLiteral("Resolução"));
+    edtResolucao->setAccessibleDescription(texto->text());
+
+    auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    botoes->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    botoes->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *form = new QFormLayout;
+    form->addRow(rotulo, edtResolucao);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(texto);
+    layout->addLayout(form);
+    layout->addWidget(botoes);
+    resize(460, sizeHint().height());
+    edtResolucao->setFocus();
+    edtResolucao->selectAll();
+}
+
+int TfrmResolucaoImagem::Resolucao() const
+{
+    return edtResolucao->value();
+}
