@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -65,7 +66,8 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
     esquerda->setObjectName(QStringLiteral("pnEsquerda"));
     esquerda->setFixedWidth(397);
     auto *col = new QVBoxLayout(esquerda);
-    col->setContentsMargins(8, 8, 8, 8);
+    col->setContentsMargins(8, 6, 8, 4);
+    col->setSpacing(4);
 
     edtNumFolha = new QLineEdit(esquerda);
     edtNumFolha->setObjectName(QStringLiteral("edtNumFolha"));
@@ -74,8 +76,6 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
     edtNumFolha->setToolTip(QStringLiteral("Digitar o número localizado no canto inferior direito da folha"));
     edtNumFolha->setAccessibleDescription(edtNumFolha->toolTip());
     lblNumFolha = Rotulo(QStringLiteral("Número da Folha:"), edtNumFolha);
-    col->addWidget(lblNumFolha);
-    col->addWidget(edtNumFolha);
 
     cmbTiposDeFolha = new QComboBox(esquerda);
     cmbTiposDeFolha->setObjectName(QStringLiteral("cmbTiposDeFolha"));
@@ -83,13 +83,19 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
         cmbTiposDeFolha->addItem(NomeTipo(tipo));
     cmbTiposDeFolha->setCurrentIndex(-1);
     lblTipoFolha = Rotulo(QStringLiteral("Tipo de Folha:"), cmbTiposDeFolha);
-    col->addWidget(lblTipoFolha);
-    col->addWidget(cmbTiposDeFolha);
+    // Label beside field: the window's height is short for this column.
+    auto *campos = new QFormLayout;
+    campos->setContentsMargins(0, 0, 0, 0);
+    campos->addRow(lblNumFolha, edtNumFolha);
+    campos->addRow(lblTipoFolha, cmbTiposDeFolha);
+    col->addLayout(campos);
 
     grpAcao = new QGroupBox(QStringLiteral(" Ação "), esquerda);
     grpAcao->setObjectName(QStringLiteral("grpAcao"));
     grpAcao->setAccessibleName(QStringLiteral("Ação"));
     auto *acao = new QVBoxLayout(grpAcao);
+    acao->setSpacing(3);
+    acao->setContentsMargins(8, 4, 8, 4);
     rdScaner = new QRadioButton(QStringLiteral("Digitalizar a Folha via Scanner"), grpAcao);
     rdScaner->setObjectName(QStringLiteral("rdScaner"));
     rdArquivo = new QRadioButton(QStringLiteral("Abrir a Folha"), grpAcao);
@@ -149,10 +155,16 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
     lvFolhasDeTeste->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvFolhasDeTeste->setSelectionMode(QAbstractItemView::SingleSelection);
     lvFolhasDeTeste->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // 20, 250 and 127 pixels; the type column gives way so that the
+    // number stays in sight without scrolling sideways.
+    lvFolhasDeTeste->header()->setStretchLastSection(false);
+    lvFolhasDeTeste->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    lvFolhasDeTeste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lvFolhasDeTeste->setColumnWidth(0, 20);
     lvFolhasDeTeste->setColumnWidth(1, 250);
     lvFolhasDeTeste->setColumnWidth(2, 127);
     lvFolhasDeTeste->headerItem()->setTextAlignment(2, Qt::AlignCenter);
+    lvFolhasDeTeste->setMinimumHeight(80);
     col->addWidget(lvFolhasDeTeste, 1);
 
     lblAviso = new QLabel(esquerda);
@@ -302,7 +314,8 @@ void TfrmPasso2::PopulaListaDeScanners()
     cmbSources->addItem(QStringLiteral("Procurando scanners…"));
     cmbSources->setEnabled(false);
     btnProcurar->setEnabled(false);
-    lblDicaScanner->setText(QStringLiteral("Procurando scanners… Scanners de rede podem levar alguns segundos para responder."));
+    lblDicaScanner->setText(QStringLiteral("Procurando scanners…"));
+    lblDicaScanner->setToolTip(QStringLiteral("Scanners de rede podem levar alguns segundos para responder."));
     lblDicaScanner->setVisible(true);
     AtualizarEscolhaDaFonte();
     FScanner->ListarDispositivos();
@@ -328,8 +341,13 @@ void TfrmPasso2::DispositivosListados(const QList<RDispositivoScanner> &disposit
     btnProcurar->setEnabled(true);
     if (FNomesDrivers.isEmpty()) {
         log.Warn(QStringLiteral("Nenhum scanner homologado foi detectado."));
-        lblDicaScanner->setText(erro.isEmpty() ? DicaNenhumScanner() : erro + QLatin1Char(' ') + DicaNenhumScanner());
+        // The whole hint goes where there is room: the empty image area.
+        const QString dica = erro.isEmpty() ? DicaNenhumScanner() : erro + QLatin1Char(' ') + DicaNenhumScanner();
+        lblDicaScanner->setText(QStringLiteral("Nenhum scanner foi encontrado."));
+        lblDicaScanner->setToolTip(dica);
+        lblDicaScanner->setAccessibleDescription(dica);
         lblDicaScanner->setVisible(true);
+        MostrarDica();
     } else {
         Vermelho(lblSources, false);
         lblDicaScanner->setVisible(false);
@@ -379,6 +397,13 @@ void TfrmPasso2::FormActivate()
     ieFolha->Limpar();
     PopulaFolhasDeTeste();
     setEstadoDaTela(EstadoNovaFolha);
+    MostrarDica();
+}
+
+void TfrmPasso2::MostrarDica()
+{
+    if (!FScanner->Ocupado() && FNomesDrivers.isEmpty() && ieFolha->Imagem().isNull() && !FOcupada)
+        ieFolha->SetMensagem(lblDicaScanner->toolTip());
 }
 
 void TfrmPasso2::ConectarNotificacoes(TFolhaDeTeste *folha)
@@ -405,9 +430,15 @@ void TfrmPasso2::VerificarArquivos()
             TLogger::GetInstance().Warn(MensagemArquivoAusente(caminho));
         }
     }
-    if (!mensagens.isEmpty())
-        mensagens << QStringLiteral("Selecione a folha para excluí-la ou carregar a imagem novamente.");
-    lblAviso->setText(mensagens.join(QLatin1Char('\n')));
+    // The full names go to the tooltip: the column has no room for them.
+    lblAviso->setText(FArquivosAusentes.isEmpty()
+                          ? QString()
+                          : QStringLiteral("Imagem ausente: %1 (em vermelho na lista).")
+                                .arg(QFileInfo(FArquivosAusentes.first()).fileName()
+                                     + (FArquivosAusentes.size() > 1 ? QStringLiteral(" e mais %1").arg(FArquivosAusentes.size() - 1)
+                                                                     : QString())));
+    lblAviso->setToolTip(mensagens.join(QLatin1Char('\n')));
+    lblAviso->setAccessibleDescription(lblAviso->toolTip());
     lblAviso->setVisible(!mensagens.isEmpty());
 }
 

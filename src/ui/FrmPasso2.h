@@ -99,6 +99,7 @@ private:
     void SetOcupada(bool ocupada);
     void DispositivosListados(const QList<RDispositivoScanner> &dispositivos, const QString &erro);
     void AtualizarEscolhaDaFonte();
+    void MostrarDica();
     void AbrirArquivo();
     void ArquivoLido(const QString &arquivo, QImage imagem, const QString &erro);
     void AquisicaoTerminada(TResultadoAquisicao resultado, const QImage &imagem, const QString &mensagem);

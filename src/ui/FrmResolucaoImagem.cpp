@@ -53,7 +53,10 @@ TfrmResolucaoImagem::TfrmResolucaoImagem(const QString &arquivo, const QSize &ta
     layout->addWidget(texto);
     layout->addLayout(form);
     layout->addWidget(botoes);
-    resize(460, sizeHint().height());
+    // The wrapped explanation needs its height for the dialog's width.
+    const int largura = 460;
+    setMinimumSize(largura, layout->hasHeightForWidth() ? layout->heightForWidth(largura) : sizeHint().height());
+    resize(minimumSize());
     edtResolucao->setFocus();
     edtResolucao->selectAll();
 }

@@ -2,7 +2,7 @@
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QScrollBar>
@@ -45,18 +45,27 @@ void TVisualizadorCaptura::SetImagem(const QImage &imagem)
 void TVisualizadorCaptura::SetMensagem(const QString &mensagem)
 {
     Limpar();
-    FTexto = scene()->addSimpleText(mensagem);
-    FTexto->setBrush(Qt::white);
+    FTexto = scene()->addText(mensagem);
+    FTexto->setDefaultTextColor(Qt::white);
     QFont fonte = font();
-    fonte.setPointSize(12);
+    fonte.setPointSize(11);
     FTexto->setFont(fonte);
-    scene()->setSceneRect(FTexto->boundingRect().adjusted(-20, -20, 20, 20));
+    AjustarMensagem();
     setAccessibleDescription(mensagem);
+}
+
+void TVisualizadorCaptura::AjustarMensagem()
+{
+    if (!FTexto)
+        return;
+    // Long paths wrap within the view.
+    FTexto->setTextWidth(std::max(100, viewport()->width() - 40));
+    scene()->setSceneRect(FTexto->boundingRect().adjusted(-10, -10, 10, 10));
 }
 
 QString TVisualizadorCaptura::Mensagem() const
 {
-    return FTexto ? FTexto->text() : QString();
+    return FTexto ? FTexto->toPlainText() : QString();
 }
 
 void TVisualizadorCaptura::AjustarNaTela()
@@ -120,4 +129,5 @@ void TVisualizadorCaptura::resizeEvent(QResizeEvent *event)
     QGraphicsView::resizeEvent(event);
     if (FAjustado)
         AjustarNaTela();
+    AjustarMensagem();
 }

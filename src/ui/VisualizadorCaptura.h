@@ -4,7 +4,7 @@
 #include <QImage>
 
 class QGraphicsPixmapItem;
-class QGraphicsSimpleTextItem;
+class QGraphicsTextItem;
 
 // The sheet image of the capture step: large images shrink to fit the view
 // until the user zooms (Ctrl+wheel around the cursor, Ctrl+0 fits, Ctrl+1
@@ -23,6 +23,7 @@ public:
     QString Mensagem() const;
 
     void AjustarNaTela();
+    void AjustarMensagem();
     void ZoomReal();
 
 protected:
@@ -33,6 +34,6 @@ protected:
 private:
     QImage FImagem;
     QGraphicsPixmapItem *FItem = nullptr;
-    QGraphicsSimpleTextItem *FTexto = nullptr;
+    QGraphicsTextItem *FTexto = nullptr;
     bool FAjustado = true;
 };

@@ -253,7 +253,9 @@ TEST_F(FrmPasso2Test, WithoutScannersThePageStartsOnOpeningAFileWithAHint)
     EXPECT_TRUE(p.Arquivo()->isChecked());
     EXPECT_FALSE(p.Scaner()->isEnabled());
     EXPECT_FALSE(p.Sources()->isEnabled());
-    EXPECT_EQ(p.DicaScanner()->text(), DicaNenhumScanner());
+    EXPECT_EQ(p.DicaScanner()->text(), QStringLiteral("Nenhum scanner foi encontrado."));
+    EXPECT_EQ(p.DicaScanner()->toolTip(), DicaNenhumScanner());
+    EXPECT_EQ(p.Visualizador()->Mensagem(), DicaNenhumScanner());
     EXPECT_TRUE(I.LinhasLog().contains(QStringLiteral("WARN Nenhum scanner homologado foi detectado.")));
     EXPECT_TRUE(I.LinhasLog().contains(QStringLiteral("INFO Inicio do método TfrmPasso2.PopulaListaDeScanners. Detectado 0 scanners.")));
 }
@@ -434,7 +436,9 @@ TEST_F(FrmPasso2Test, AMissingImageIsNamedAndCanBeLoadedAgain)
     TSaneDeTeste sane;
     TfrmPasso2 &p = Abrir();
     EXPECT_EQ(p.ArquivosAusentes(), QStringList{ausente});
-    EXPECT_TRUE(p.Aviso()->text().contains(QStringLiteral("Erro ao ler as imagens. O arquivo [%1] não existe.").arg(ausente)));
+    EXPECT_EQ(p.Aviso()->toolTip(), QStringLiteral("Erro ao ler as imagens. O arquivo [%1] não existe.").arg(ausente));
+    EXPECT_TRUE(p.Aviso()->text().contains(QFileInfo(ausente).fileName()));
+    EXPECT_TRUE(I.LinhasLog().contains(QStringLiteral("WARN Erro ao ler as imagens. O arquivo [%1] não existe.").arg(ausente)));
     EXPECT_EQ(p.ListaFolhas()->topLevelItemCount(), 2);
     EXPECT_EQ(p.ListaFolhas()->topLevelItem(1)->foreground(1).color(), QColor(Qt::red));
 
