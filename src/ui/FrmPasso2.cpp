@@ -171,6 +171,7 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
     lblAviso->setObjectName(QStringLiteral("lblAviso"));
     lblAviso->setWordWrap(true);
     lblAviso->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblAviso->setFocusPolicy(Qt::NoFocus);
     QPalette vermelho = lblAviso->palette();
     vermelho.setColor(QPalette::WindowText, Qt::red);
     lblAviso->setPalette(vermelho);

@@ -16,6 +16,8 @@
 #include "ui/Scanner.h"
 #include "ui/VisualizadorCaptura.h"
 
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QImageWriter>
@@ -490,3 +492,57 @@ INSTANTIATE_TEST_SUITE_P(FrmPasso2, NomeDoScanner,
                                            RCasoNome{"HP NETWORK 2", "HP NETWORK 2", "HP NETWORK 2"},
                                            RCasoNome{"test:0", "test:0", "test:0"},
                                            RCasoNome{"escl:http://10.0.0.5:80", "escl:http://10.0.0.5:80", "escl:http://10.0.0.5:80"}));
+
+// Every control a keyboard reaches has a name for assistive tools, and Tab
+// goes through them in reading order.
+TEST_F(FrmPasso2Test, ControlsHaveNamesAndTabFollowsTheReadingOrder)
+{
+    TSaneDeTeste sane;
+    TfrmPasso2 &p = Abrir();
+    for (QWidget *w : p.findChildren<QWidget *>()) {
+        if (w->focusPolicy() == Qt::NoFocus || qobject_cast<QAbstractScrollArea *>(w->parentWidget()))
+            continue;
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->text(QAccessible::Name).trimmed().isEmpty()) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(p.NumFolha())->text(QAccessible::Name), QStringLiteral("Número da Folha:"));
+    EXPECT_EQ(p.RotuloNumFolha()->buddy(), p.NumFolha());
+    EXPECT_EQ(p.RotuloTipoFolha()->buddy(), p.TiposDeFolha());
+    EXPECT_EQ(p.RotuloSources()->buddy(), p.Sources());
+
+    const QStringList ordem = {QStringLiteral("edtNumFolha"), QStringLiteral("cmbTiposDeFolha"), QStringLiteral("rdScaner"),
+                               QStringLiteral("rdArquivo"), QStringLiteral("cmbSources"), QStringLiteral("btnProcurar"),
+                               QStringLiteral("btnNovaFolha"), QStringLiteral("btnExcluir"), QStringLiteral("btnAdicionar"),
+                               QStringLiteral("btnCancelarAquisicao"), QStringLiteral("lvFolhasDeTeste"), QStringLiteral("ieFolha")};
+    QWidget *w = p.NumFolha();
+    for (int i = 1; i < ordem.size(); ++i) {
+        w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus || w->objectName().isEmpty() || !ordem.contains(w->objectName()))
+            w = w->nextInFocusChain();
+        EXPECT_EQ(w->objectName(), ordem[i]);
+    }
+}
+
+// Large sheets shrink to fit the view; Ctrl+1 shows them at real size and Ctrl+0 fits them again.
+TEST(TVisualizadorCaptura, LargeImagesShrinkToFitAndTheKeysZoom)
+{
+    TVisualizadorCaptura v;
+    v.resize(400, 300);
+    v.show();
+    QImage grande(1240, 1754, QImage::Format_RGB888);
+    grande.fill(Qt::white);
+    v.SetImagem(grande);
+    EXPECT_LT(v.transform().m11(), 1.0);
+    EXPECT_LE(v.transform().m11() * 1754, v.viewport()->height() + 1);
+    QTest::keyClick(&v, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(v.transform().m11(), 1.0);
+    QTest::keyClick(&v, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_LT(v.transform().m11(), 1.0);
+    QImage pequena(100, 80, QImage::Format_RGB888);
+    v.SetImagem(pequena);
+    EXPECT_DOUBLE_EQ(v.transform().m11(), 1.0); // small images keep their size
+    v.SetMensagem(QStringLiteral("O arquivo [x] não existe."));
+    EXPECT_TRUE(v.Imagem().isNull());
+    EXPECT_EQ(v.Mensagem(), QStringLiteral("O arquivo [x] não existe."));
+}
