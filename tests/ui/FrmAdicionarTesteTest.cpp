@@ -8,6 +8,7 @@
 #include "core/LoggerDataModule.h"
 #include "model/Avaliacao.h"
 #include "model/Candidato.h"
+#include "model/FolhaDeTeste.h"
 #include "services/QVT2Business.h"
 #include "ui/FrmAdicionarTeste.h"
 #include "ui/FrmPasso1.h"
@@ -205,6 +206,15 @@ TEST_F(FrmAdicionarTesteTest, ACompleteStepOneIsSavedAndTheWizardWalksItsFourPag
         EXPECT_TRUE(Botao("btnAnterior")->isVisible());
         EXPECT_EQ(Botao("btnProximo")->isVisible(), i < 2);
         EXPECT_EQ(Botao("btnImprimirLaudo")->isVisible(), i == 2);
+        if (i == 0) {
+            // Step 2 lets the wizard go on only with a sheet of every type.
+            for (TTipoFolha tipo : TODOS_TIPOS_FOLHA) {
+                TFolhaDeTeste *folha = TQVT2Business::CreateFolhaDeTeste(*FCandidato);
+                folha->SetNumeroFolha(900 + static_cast<int>(tipo));
+                folha->SetTipoFolha(tipo);
+                TQVT2Business::DefinirNomeDoArquivo(*folha, FCandidato->GetID());
+            }
+        }
         if (i < 2)
             Botao("btnProximo")->click();
     }
