@@ -161,11 +161,14 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs)
-            if (!run.error_occurred)
+            if (!run.error_occurred) {
                 Tempos[run.benchmark_name()] = run.GetAdjustedRealTime();
+                TemposCpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> Tempos;
+    std::map<std::string, double> TemposCpu;
 };
 
 void Comparar(const TRelatorio &relatorio, const char *nome, const std::string &dorv, const std::string &outro, double limite)
@@ -180,6 +183,11 @@ void Comparar(const TRelatorio &relatorio, const char *nome, const std::string &
                     limite, razao <= limite ? "OK" : "ACIMA DO LIMITE");
     else
         std::printf("%s: Dorv %.1f ms, referência %.1f ms, razão %.2f\n", nome, a->second, b->second, razao);
+    // The time spent in this process, which a loaded machine disturbs less.
+    // Not for the scan: the helper and scanimage run in processes of their own.
+    const double cpuA = relatorio.TemposCpu.at(dorv), cpuB = relatorio.TemposCpu.at(outro);
+    if (limite > 0 && cpuB > 0)
+        std::printf("  CPU deste processo: Dorv %.1f ms, referência %.1f ms, razão %.2f\n", cpuA, cpuB, cpuA / cpuB);
 }
 
 } // namespace
