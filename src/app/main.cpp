@@ -1,10 +1,12 @@
 #include "core/Exceptions.h"
 #include "core/General.h"
+#include "core/TravaInstalacao.h"
 #include "ui/DorvApplication.h"
 #include "ui/DorvProgram.h"
 #include "ui/MessageBoxPresenter.h"
 #include "ui/SingleInstance.h"
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char *argv[])
@@ -14,15 +16,24 @@ int main(int argc, char *argv[])
     // of the point where it is raised, so stack tracking needs no switching on.
     TDorvApplication app(argc, argv);
 
+    SetMessagePresenter(std::make_unique<TMessageBoxPresenter>());
+
     // A second start brings the running window to the front and ends at
-    // once, without a window or a message.
+    // once, without a window or a message. The installation's lock may also
+    // be held by dorv-cli restoring a backup: that is said, not kept silent.
     TSingleInstance instance(TSingleInstance::DefaultKey());
     if (!instance.TryBecomePrimary()) {
+        if (instance.Holder() == TTravaInstalacao::NomeDorvCli) {
+            const QString mensagem = QStringLiteral("Uma restauração de cópia de segurança está em andamento nesta instalação. "
+                                                    "Aguarde o seu término e abra o programa novamente.");
+            std::fprintf(stderr, "%s\n", mensagem.toLocal8Bit().constData());
+            std::fflush(stderr);
+            MyMessageDlg(mensagem, TTipoMensagem::tmInformacao, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
+            return 1;
+        }
         instance.ActivateRunning();
         return 0;
     }
-
-    SetMessagePresenter(std::make_unique<TMessageBoxPresenter>());
 
     TDorvProgram program;
     program.AttachSingleInstance(&instance);

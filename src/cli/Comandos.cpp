@@ -7,6 +7,7 @@
 #include "core/Configuracao.h"
 #include "core/General.h"
 #include "core/LoggingConfigurator.h"
+#include "core/TravaInstalacao.h"
 #include "persistence/DAOFacade.h"
 #include "services/ProcessoBackup.h"
 #include "services/ProcessoRestore.h"
@@ -83,6 +84,14 @@ int ExecutarBackup(const QStringList &argumentos, const ROpcoesComuns &)
 
 int ExecutarRestaurar(const QStringList &argumentos, const ROpcoesComuns &)
 {
+    // The data is replaced only while no one else uses the installation: the
+    // desktop program holds this lock while it runs, and finds it taken (and
+    // says so) when started during the restore.
+    TTravaInstalacao trava;
+    if (!trava.Adquirir()) {
+        EscreverLinha(stderr, TProcessoRestore::MensagemInstalacaoOcupada(trava.Dono()));
+        return kSaidaFalha;
+    }
     TFormularioTerminal formulario(QFileInfo(argumentos.at(0)).absoluteFilePath());
     TProcessoRestore processo(formulario);
     return ExecutarProcesso(processo, formulario);

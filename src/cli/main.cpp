@@ -5,6 +5,7 @@
 #include "Comandos.h"
 
 #include "core/General.h"
+#include "core/TravaInstalacao.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -25,6 +26,8 @@ int main(int argc, char *argv[])
     const std::unique_ptr<QCoreApplication> app = ComandoDesenha(comando)
                                                       ? std::make_unique<QGuiApplication>(argc, argv)
                                                       : std::make_unique<QCoreApplication>(argc, argv);
+    // The name the installation's lock shows while a restore holds it.
+    QCoreApplication::setApplicationName(TTravaInstalacao::NomeDorvCli);
     QStringList argumentos = QCoreApplication::arguments();
     argumentos.removeFirst();
     return ExecutarLinhaDeComando(argumentos);

@@ -32,6 +32,7 @@ TDAOConnection::TDAOConnection()
 {
     FDatabase = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnectionName);
     FDatabase.setDatabaseName(QStringLiteral("Dorv.dat"));
+    SetReadOnly(false);
 }
 
 TDAOConnection::~TDAOConnection()
@@ -56,7 +57,10 @@ QString TDAOConnection::GetDatabase() const
 void TDAOConnection::SetReadOnly(bool readOnly)
 {
     FReadOnly = readOnly;
-    FDatabase.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
+    // Another process (a scheduled backup, dorv-cli) may hold the file for a
+    // moment: a statement waits for it instead of failing at once.
+    const QString espera = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(TempoDeEsperaMs);
+    FDatabase.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;") + espera : espera);
 }
 
 void TDAOConnection::Connect()
@@ -103,14 +107,28 @@ bool TDAOConnection::ExecSQL(const QString &sql, const QString &errorMessage)
     if (FDatabase.isOpen()) {
         QSqlQuery query(FDatabase);
         ok = query.exec(sql);
+        if (!ok)
+            RegistrarErroDoMotor(query.lastError());
     }
     if (!ok)
         throw EDBError(errorMessage);
     return true;
 }
 
+void TDAOConnection::RegistrarErroDoMotor(const QSqlError &erro) const
+{
+    // Extended result codes keep the primary code in the low byte.
+    constexpr int kBusy = 5;
+    constexpr int kLocked = 6;
+    bool ok = false;
+    const int codigo = erro.nativeErrorCode().toInt(&ok) & 0xff;
+    if (ok && (codigo == kBusy || codigo == kLocked))
+        FBancoOcupado = true;
+}
+
 void TDAOConnection::StartTransaction()
 {
+    FBancoOcupado = false;
     ExecSQL(QStringLiteral("BEGIN TRANSACTION;"), QStringLiteral("Falha ao abrir uma transação"));
 }
 

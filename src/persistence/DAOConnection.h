@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 #include <cstdint>
@@ -13,6 +14,10 @@ class TDAOConnection
 {
 public:
     using TAfterConnectEvent = std::function<void(TDAOConnection &)>;
+
+    // How long a statement waits for a lock held by another connection
+    // before it fails.
+    static constexpr int TempoDeEsperaMs = 10000;
 
     TDAOConnection();
     ~TDAOConnection();
@@ -40,6 +45,11 @@ public:
     // errorMessage (the engine's own text is dropped) when the engine refuses it.
     bool ExecSQL(const QString &sql, const QString &errorMessage);
 
+    // Whether an engine error since the last StartTransaction was another
+    // connection's lock (SQLite's BUSY or LOCKED), still held after the wait.
+    bool GetBancoOcupado() const { return FBancoOcupado; }
+    void RegistrarErroDoMotor(const QSqlError &erro) const;
+
     void StartTransaction();
     void CommitTransaction();
     void RollbackTransaction();
@@ -61,4 +71,5 @@ private:
     QSqlDatabase FDatabase;
     bool FReadOnly = false;
     uint64_t FOpenCount = 0;
+    mutable bool FBancoOcupado = false;
 };

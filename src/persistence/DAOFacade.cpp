@@ -2,6 +2,7 @@
 
 #include "DAOQuery.h"
 #include "DBError.h"
+#include "DiarioRestauracao.h"
 
 #include "core/Configuracao.h"
 #include "geometry/PoliLinha.h"
@@ -297,6 +298,10 @@ void TDAOFacade::CloseDatabase()
 
 void TDAOFacade::OpenDatabase()
 {
+    // A restore that failed half-way must not leave the connect to create
+    // an empty database where the data is missing.
+    if (!FPastaImagens.isEmpty())
+        TDiarioRestauracao::Recuperar(FConnection->GetDatabase(), FPastaImagens);
     FConnection->Connect();
 }
 
@@ -409,6 +414,10 @@ TDAOFacade &DAOFacade()
     auto nova = std::make_unique<TDAOFacade>();
     const TConfiguracao &config = getConfiguracao();
     nova->GetConnection().SetDatabase(config.DATFile);
+    // Before anything opens (and maybe creates) the database: an interrupted
+    // restore is finished or undone first.
+    nova->SetPastaImagens(config.DirAvaliacao);
+    TDiarioRestauracao::Recuperar(nova->GetConnection().GetDatabase(), config.DirAvaliacao);
     nova->GetConnection().Connect();
     nova->GetTetronConnection().SetDatabase(config.DATTetronFile);
     nova->GetTetronConnection().Connect();

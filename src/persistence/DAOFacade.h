@@ -43,8 +43,11 @@ public:
 
     // Backup and restore close the main database while they replace its file
     // and open it again afterwards, which checks and upgrades the schema.
+    // With the image folder known, opening first finishes or undoes a
+    // restore that was interrupted (see DiarioRestauracao).
     void CloseDatabase();
     void OpenDatabase();
+    void SetPastaImagens(const QString &pasta) { FPastaImagens = pasta; }
 
     // The table mappers, for the business service.
     TCandidatoDAO &GetCandidatoDAO() { return *FCandidatoDAO; }
@@ -86,6 +89,8 @@ public:
 
 private:
     void ExecutarVersao(const std::function<void()> &passos);
+
+    QString FPastaImagens;
 
     // Declared first so that everything working on them is freed before.
     std::unique_ptr<TDAOConnection> FConnection;

@@ -140,7 +140,10 @@ void TDAOQuery::Prepare()
     auto query = std::make_unique<QSqlQuery>(FConnection.Database());
     query->setForwardOnly(true);
     if (!query->prepare(FSQL))
+    {
+        FConnection.RegistrarErroDoMotor(query->lastError());
         throw EDBError(engineText(query->lastError()));
+    }
     FQuery = std::move(query);
     FPreparedOpenCount = FConnection.OpenCount();
 }
@@ -151,6 +154,7 @@ void TDAOQuery::Execute()
     for (const QString &name : std::as_const(FParamNames))
         FQuery->bindValue(QLatin1Char(':') + name, FParams.value(name.toLower(), QVariant()));
     if (!FQuery->exec()) {
+        FConnection.RegistrarErroDoMotor(FQuery->lastError());
         const QString text = engineText(FQuery->lastError());
         FQuery->finish();
         throw EDBError(text);
@@ -190,6 +194,7 @@ void TDAOQuery::Next()
     }
     FEof = !FQuery->next();
     if (FEof && FQuery->lastError().isValid()) {
+        FConnection.RegistrarErroDoMotor(FQuery->lastError());
         const QString text = engineText(FQuery->lastError());
         Close();
         throw EDBError(text);

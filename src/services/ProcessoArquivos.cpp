@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -15,25 +14,6 @@ namespace {
 // Large enough that the per-block overhead (progress, event processing) is
 // lost in the copying itself.
 constexpr qint64 kTamanhoBloco = 256 * 1024;
-
-bool existe(const QString &caminho)
-{
-    const QFileInfo info(caminho);
-    return info.exists() || info.isSymLink();
-}
-
-// Whether the desktop keeps a trash. On freedesktop systems it lives in the
-// user's data folder; without that folder Qt 6.4 falls back to the working
-// folder and would scatter "files" and "info" folders there.
-bool temLixeira()
-{
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    const QString dados = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return !dados.isEmpty() && QFileInfo(dados).isDir();
-#else
-    return true;
-#endif
-}
 
 } // namespace
 
@@ -55,7 +35,7 @@ void TProgressoBytes::Avancar(int64_t bytes)
 }
 
 int64_t CopiarDados(QIODevice &origem, const QString &nomeOrigem, QIODevice &destino, const QString &nomeDestino,
-                    TProgressoBytes &progresso)
+                    TProgressoBytes &progresso, int64_t limite)
 {
     QByteArray bloco(kTamanhoBloco, Qt::Uninitialized);
     int64_t total = 0;
@@ -66,6 +46,9 @@ int64_t CopiarDados(QIODevice &origem, const QString &nomeOrigem, QIODevice &des
                 QStringLiteral("Erro ao ler [%1]: %2").arg(nomeOrigem, origem.errorString()));
         if (lidos == 0)
             break;
+        if (limite >= 0 && total + lidos > limite)
+            throw EAppAbstractException(
+                QStringLiteral("[%1] é maior do que o tamanho declarado no arquivo (%2 bytes).").arg(nomeOrigem).arg(limite));
         if (destino.write(bloco.constData(), lidos) != lidos)
             throw EAppAbstractException(
                 QStringLiteral("Erro ao gravar [%1]: %2").arg(nomeDestino, destino.errorString()));
@@ -84,18 +67,4 @@ QString CaminhoRelativo(const QString &base, const QString &caminho)
 {
     const QString relativo = QDir(CaminhoAbsoluto(base)).relativeFilePath(CaminhoAbsoluto(caminho));
     return relativo == QLatin1String(".") ? QString() : relativo;
-}
-
-bool MoverParaLixeira(const QString &caminho)
-{
-    if (!existe(caminho))
-        return true;
-    if (temLixeira() && QFile::moveToTrash(caminho) && !existe(caminho))
-        return true;
-    const QFileInfo info(caminho);
-    if (info.isDir() && !info.isSymLink())
-        QDir(caminho).removeRecursively();
-    else
-        QFile::remove(caminho);
-    return !existe(caminho);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Lixeira.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -27,9 +29,10 @@ private:
 
 // Copies everything from one open device to another, reporting each block to
 // the progress. Raises EAppAbstractException with the given names when a
-// read or a write fails. Returns the number of bytes copied.
+// read or a write fails, or when more than limite bytes come (a negative
+// limit is none). Returns the number of bytes copied.
 int64_t CopiarDados(QIODevice &origem, const QString &nomeOrigem, QIODevice &destino, const QString &nomeDestino,
-                    TProgressoBytes &progresso);
+                    TProgressoBytes &progresso, int64_t limite = -1);
 
 // The path as seen from the base folder, with "../" steps where it lies
 // outside; the base folder itself gives an empty text.
@@ -37,7 +40,3 @@ QString CaminhoRelativo(const QString &base, const QString &caminho);
 
 // A clean absolute path (relative paths resolve against the working folder).
 QString CaminhoAbsoluto(const QString &caminho);
-
-// Removes a file or a whole folder: to the desktop's trash where there is
-// one, deleted outright otherwise. True when nothing is left at the path.
-bool MoverParaLixeira(const QString &caminho);

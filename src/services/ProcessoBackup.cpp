@@ -7,10 +7,19 @@
 #include "core/General.h"
 #include "core/Logger.h"
 
+#include "persistence/DAOConnection.h"
+#include "persistence/VerificacaoBanco.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+#include <memory>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -45,6 +54,162 @@ void adicionarArquivo(QuaZip &zip, const QString &nomeEntrada, const QString &ar
     if (destino.getZipError() != ZIP_OK)
         throw EAppAbstractException(QStringLiteral("Não foi possível adicionar [%1] ao arquivo de backup (erro %2).")
                                         .arg(nomeEntrada, QString::number(destino.getZipError())));
+}
+
+QString textoSqlite(sqlite3 *banco)
+{
+    return banco ? QString::fromUtf8(sqlite3_errmsg(banco)) : QStringLiteral("sem memória");
+}
+
+// A read transaction on the main database, through a connection of its own:
+// while it lasts no other connection (this program's, dorv-cli's, another
+// process's) can commit, so the database copied and the images copied
+// during it belong to one committed state. Writers wait for it (their busy
+// timeout); the image files a committed state names are never removed
+// before a later commit.
+class TLeituraConsistente
+{
+public:
+    explicit TLeituraConsistente(const QString &arquivo)
+    {
+        if (!QFileInfo(arquivo).isFile())
+            throw EAppAbstractException(QStringLiteral("O banco de dados [%1] não existe.").arg(arquivo));
+        const QByteArray nome = arquivo.toUtf8();
+        // Never created here; read-write so that a crashed writer's journal
+        // can be rolled back, read-only when the file allows no more.
+        if (sqlite3_open_v2(nome.constData(), &FBanco, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(FBanco);
+            FBanco = nullptr;
+            if (sqlite3_open_v2(nome.constData(), &FBanco, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+                Falhar(QStringLiteral("Não foi possível abrir o banco de dados [%1]").arg(arquivo));
+        }
+        sqlite3_busy_timeout(FBanco, TDAOConnection::TempoDeEsperaMs);
+        Executar("BEGIN;");
+        // The first read takes the shared lock, kept until the end.
+        sqlite3_stmt *leitura = nullptr;
+        if (sqlite3_prepare_v2(FBanco, "SELECT COUNT(*) FROM sqlite_master;", -1, &leitura, nullptr) != SQLITE_OK)
+            Falhar(QStringLiteral("Não foi possível ler o banco de dados [%1]").arg(arquivo));
+        const int passo = sqlite3_step(leitura);
+        sqlite3_finalize(leitura);
+        if (passo != SQLITE_ROW)
+            Falhar(QStringLiteral("Não foi possível ler o banco de dados [%1]").arg(arquivo));
+    }
+
+    ~TLeituraConsistente()
+    {
+        if (FBanco) {
+            sqlite3_exec(FBanco, "ROLLBACK;", nullptr, nullptr, nullptr);
+            sqlite3_close(FBanco);
+        }
+    }
+
+    TLeituraConsistente(const TLeituraConsistente &) = delete;
+    TLeituraConsistente &operator=(const TLeituraConsistente &) = delete;
+
+    // The database as this transaction sees it, written whole to a new
+    // file. In the rollback-journal mode the program uses, the file itself
+    // cannot change while the read lock is held: its bytes are copied as
+    // they are. A database in WAL mode keeps committed pages in another
+    // file, so SQLite's online backup copies it instead.
+    void CopiarPara(const QString &origem, const QString &destino)
+    {
+        if (ModoDoDiario() == QLatin1String("wal"))
+            CopiarComBackupOnline(destino);
+        else
+            CopiarArquivo(origem, destino);
+    }
+
+private:
+    QString ModoDoDiario()
+    {
+        sqlite3_stmt *modo = nullptr;
+        QString texto;
+        if (sqlite3_prepare_v2(FBanco, "PRAGMA journal_mode;", -1, &modo, nullptr) == SQLITE_OK && sqlite3_step(modo) == SQLITE_ROW)
+            texto = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(modo, 0))).toLower();
+        sqlite3_finalize(modo);
+        return texto;
+    }
+
+    static void CopiarArquivo(const QString &origem, const QString &destino)
+    {
+        QFile entrada(origem);
+        QFile saida(destino);
+        if (!entrada.open(QIODevice::ReadOnly))
+            throw EAppAbstractException(QStringLiteral("Não foi possível abrir o arquivo [%1]: %2").arg(origem, entrada.errorString()));
+        if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw EAppAbstractException(QStringLiteral("Não foi possível criar o arquivo [%1]: %2").arg(destino, saida.errorString()));
+        TProgressoBytes semRelatorio(entrada.size(), nullptr);
+        CopiarDados(entrada, origem, saida, destino, semRelatorio);
+        saida.close();
+        if (saida.error() != QFileDevice::NoError)
+            throw EAppAbstractException(QStringLiteral("Erro ao gravar [%1]: %2").arg(destino, saida.errorString()));
+    }
+
+    void CopiarComBackupOnline(const QString &destino)
+    {
+        QFile::remove(destino);
+        sqlite3 *copia = nullptr;
+        int rc = sqlite3_open_v2(destino.toUtf8().constData(), &copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        QString erro;
+        if (rc == SQLITE_OK) {
+            sqlite3_backup *backup = sqlite3_backup_init(copia, "main", FBanco, "main");
+            if (!backup) {
+                erro = textoSqlite(copia);
+            } else {
+                rc = sqlite3_backup_step(backup, -1);
+                sqlite3_backup_finish(backup);
+                if (rc != SQLITE_DONE)
+                    erro = QString::fromUtf8(sqlite3_errstr(rc));
+            }
+        } else {
+            erro = textoSqlite(copia);
+        }
+        sqlite3_close(copia);
+        if (!erro.isEmpty())
+            throw EAppAbstractException(QStringLiteral("Não foi possível copiar o banco de dados. Mensagem [%1].").arg(erro));
+    }
+
+    void Executar(const char *sql)
+    {
+        if (sqlite3_exec(FBanco, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            Falhar(QStringLiteral("Não foi possível ler o banco de dados"));
+    }
+
+    [[noreturn]] void Falhar(const QString &contexto)
+    {
+        const int codigo = FBanco ? sqlite3_errcode(FBanco) & 0xff : SQLITE_ERROR;
+        QString mensagem = contexto + QStringLiteral(". Mensagem [%1].").arg(textoSqlite(FBanco));
+        if (codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED)
+            mensagem = QStringLiteral("O banco de dados ficou ocupado por outro programa por mais de %1 segundos.")
+                           .arg(TDAOConnection::TempoDeEsperaMs / 1000);
+        throw EAppAbstractException(mensagem);
+    }
+
+    sqlite3 *FBanco = nullptr;
+};
+
+// Hidden files a backup writes beside its target while it works: the
+// archive and the database copy, each under a name of its own run.
+QString prefixoTemporario(const QString &nomeAlvo)
+{
+    return QLatin1Char('.') + nomeAlvo;
+}
+
+// Removes what earlier runs into the same target left when they were killed
+// (their temporary archive and database copy), and the temporary archives of
+// earlier versions, which carried no target name. Runs holding the target's
+// lock: no other backup writes them now.
+void removerSobras(const QString &pasta, const QString &nomeAlvo)
+{
+    const QRegularExpression sobra(QStringLiteral("^(%1\\.(backup|banco)|\\.backup)-[A-Za-z0-9]{6}\\.tmp$")
+                                       .arg(QRegularExpression::escape(prefixoTemporario(nomeAlvo))));
+    const QFileInfoList arquivos = QDir(pasta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &info : arquivos) {
+        if (!sobra.match(info.fileName()).hasMatch())
+            continue;
+        TLogger::GetInstance().Info(QStringLiteral("Excluindo a sobra de um backup interrompido: [%1].").arg(info.filePath()));
+        QFile::remove(info.filePath());
+    }
 }
 
 } // namespace
@@ -127,19 +292,41 @@ void TProcessoBackup::GravarArquivo()
     const QString entradaBanco = CaminhoRelativo(base, bancoDeDados);
 
     log.Info(QStringLiteral("Realizando o backup no arquivo: [%1].").arg(FArquivoBackup));
+    const QFileInfo alvo(FArquivoBackup);
+    const QString pastaAlvo = alvo.absolutePath();
+    const QString prefixo = pastaAlvo + QLatin1Char('/') + prefixoTemporario(alvo.fileName());
+
+    // One backup at a time into one file: a second would replace the first's
+    // archive while it is written, or remove its temporary files.
+    QLockFile trava(prefixo + QStringLiteral(".lock"));
+    trava.setStaleLockTime(0);
+    if (!trava.tryLock(0)) {
+        if (trava.error() == QLockFile::LockFailedError)
+            throw EAppAbstractException(
+                QStringLiteral("Outra cópia de segurança já está sendo gravada no arquivo [%1].").arg(FArquivoBackup));
+        throw EAppAbstractException(QStringLiteral("Não foi possível criar o arquivo [%1].").arg(FArquivoBackup));
+    }
+    removerSobras(pastaAlvo, alvo.fileName());
+
     // The archive is written under a hidden temporary name beside the chosen
     // one and takes its name only when complete; a failure removes it.
-    QTemporaryFile temporario(QFileInfo(FArquivoBackup).absolutePath() + QStringLiteral("/.backup-XXXXXX.tmp"));
-    if (!temporario.open())
+    QTemporaryFile temporario(prefixo + QStringLiteral(".backup-XXXXXX.tmp"));
+    QTemporaryFile copiaBanco(prefixo + QStringLiteral(".banco-XXXXXX.tmp"));
+    if (!temporario.open() || !copiaBanco.open())
         throw EAppAbstractException(QStringLiteral("Não foi possível criar o arquivo [%1].").arg(FArquivoBackup));
     const QString caminhoTemporario = temporario.fileName();
     temporario.close();
+    copiaBanco.close();
     QuaZip zip(caminhoTemporario);
     zip.setUtf8Enabled(true);
     if (!zip.open(QuaZip::mdCreate))
         throw EAppAbstractException(QStringLiteral("Não foi possível criar o arquivo [%1].").arg(FArquivoBackup));
 
     log.Info(QStringLiteral("Utilizando o diretorio base: [%1].").arg(base));
+
+    // The database and the images are taken in one read transaction.
+    auto leitura = std::make_unique<TLeituraConsistente>(bancoDeDados);
+    leitura->CopiarPara(bancoDeDados, copiaBanco.fileName());
 
     // Only the files directly inside the folder, hidden ones left out; the
     // backup file itself is skipped should it be written there.
@@ -149,7 +336,7 @@ void TProcessoBackup::GravarArquivo()
         if (CaminhoAbsoluto(info.filePath()) != proprioArquivo)
             arquivos << info;
 
-    int64_t total = QFileInfo(bancoDeDados).size();
+    int64_t total = QFileInfo(copiaBanco.fileName()).size();
     for (const QFileInfo &info : arquivos)
         total += info.size();
     TProgressoBytes progresso(total, [this](int p) { GetFormulario().SetProgresso(p); });
@@ -157,9 +344,13 @@ void TProcessoBackup::GravarArquivo()
     log.Info(QStringLiteral("Adicionando arquivos: [%1].").arg(imagens));
     for (const QFileInfo &info : arquivos)
         adicionarArquivo(zip, prefixoImagens + info.fileName(), info.filePath(), progresso);
+    // Writers may go on: the copy is ours.
+    leitura.reset();
 
+    // What goes into the archive is a database the program can open.
+    VerificarBancoDeDados(copiaBanco.fileName(), QStringLiteral("A cópia do banco de dados"));
     log.Info(QStringLiteral("Adicionando arquivos: [%1].").arg(entradaBanco));
-    adicionarArquivo(zip, entradaBanco, bancoDeDados, progresso);
+    adicionarArquivo(zip, entradaBanco, copiaBanco.fileName(), progresso);
 
     zip.close();
     if (zip.getZipError() != ZIP_OK)

@@ -6,57 +6,26 @@
 #include "core/Exceptions.h"
 #include "core/General.h"
 #include "core/Logger.h"
+#include "core/TravaInstalacao.h"
 #include "persistence/DAOFacade.h"
 #include "persistence/DBError.h"
+#include "persistence/DiarioRestauracao.h"
+#include "persistence/VerificacaoBanco.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
+#include <QSet>
+#include <QStorageInfo>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
+#include <quazip/unzip.h>
 
 #include <vector>
 
 namespace {
-
-// The restored database must be one this program can open: once the swap is
-// final the previous database is gone, so a file of a later schema version
-// (or one that is not a database) fails the restore while the old data can
-// still be put back.
-void verificarBancoRestaurado(const QString &caminho)
-{
-    const QString conexao = QStringLiteral("verificacao-restore-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QString erro;
-    int versao = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexao);
-        db.setDatabaseName(caminho);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            erro = db.lastError().text();
-        } else {
-            QSqlQuery query(db);
-            if (!query.exec(QStringLiteral("SELECT MAX(NumVersao) FROM Versao")))
-                erro = query.lastError().text();
-            else if (query.next())
-                versao = query.value(0).toInt();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(conexao);
-    if (!erro.isEmpty())
-        throw EDBError(QStringLiteral("O banco de dados do arquivo de backup não pode ser aberto. Mensagem [%1].").arg(erro));
-    if (versao > TDAOFacade::VersaoBancoDeDados)
-        throw EDBError(QStringLiteral("Versão [%1] incompatível com a versão necessária para esta versão [%2].")
-                           .arg(versao)
-                           .arg(TDAOFacade::VersaoBancoDeDados));
-}
 
 // Unix file types in the high half of an entry's external attributes.
 constexpr quint32 kTipoMascara = 0170000;
@@ -66,23 +35,48 @@ constexpr quint32 kTipoPasta = 0040000;
 constexpr int kHostMsDos = 0;
 constexpr quint32 kAtributoDosPasta = 0x10;
 
-bool existe(const QString &caminho)
-{
-    const QFileInfo info(caminho);
-    return info.exists() || info.isSymLink();
-}
+// Code page 437, the characters of bytes 0x80 to 0xFF: ZIP's own encoding
+// of names whose UTF-8 flag is clear.
+constexpr char16_t kCp437[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
 
-QString semSeparadorFinal(QString caminho)
+// General purpose flag bit 11: the name and comment are UTF-8.
+constexpr unsigned long kFlagUtf8 = 0x800;
+
+// The current entry's name as ZIP defines it: UTF-8 when the entry says so,
+// code page 437 otherwise (whatever the locale of this machine).
+QString nomeDaEntradaAtual(QuaZip &zip, const QString &nomeQuaZip)
 {
-    while (caminho.size() > 1 && (caminho.endsWith(QLatin1Char('/')) || caminho.endsWith(QLatin1Char('\\'))))
-        caminho.chop(1);
-    return caminho;
+    unz_file_info64 info;
+    QByteArray nome(65536, '\0');
+    if (unzGetCurrentFileInfo64(zip.getUnzFile(), &info, nome.data(), static_cast<uLong>(nome.size()), nullptr, 0, nullptr, 0)
+        != UNZ_OK)
+        return nomeQuaZip;
+    nome.truncate(static_cast<qsizetype>(qMin<uLong>(info.size_filename, static_cast<uLong>(nome.size()))));
+    if (info.flag & kFlagUtf8)
+        return QString::fromUtf8(nome);
+    QString texto;
+    texto.reserve(nome.size());
+    for (const char c : std::as_const(nome)) {
+        const auto b = static_cast<unsigned char>(c);
+        texto += b < 0x80 ? QChar(b) : QChar(kCp437[b - 0x80]);
+    }
+    return texto;
 }
 
 struct REntrada
 {
     QString Nome;
     QString Destino; // empty for the image folder's own entry, which only names the folder
+    QString Provisorio; // where it is extracted first, beside the data
     QDateTime DataHora;
     quint64 Tamanho = 0;
 };
@@ -91,14 +85,14 @@ struct REntrada
 // files directly inside the configured image folder may be; any other entry
 // (a path that leads elsewhere, a link, a device or pipe) refuses the whole
 // archive before anything is written.
-REntrada validarEntrada(const QuaZipFileInfo64 &info, const QString &base, const QString &bancoDeDados,
-                        const QString &pastaImagens)
+REntrada validarEntrada(const QuaZipFileInfo64 &info, const QString &nomeEntrada, const QString &base,
+                        const QString &bancoDeDados, const QString &pastaImagens)
 {
-    const auto invalida = [&info] {
-        return EAppAbstractException(QStringLiteral("O arquivo de backup contém uma entrada inválida: [%1].").arg(info.name));
+    const auto invalida = [&nomeEntrada] {
+        return EAppAbstractException(QStringLiteral("O arquivo de backup contém uma entrada inválida: [%1].").arg(nomeEntrada));
     };
 
-    QString nome = info.name;
+    QString nome = nomeEntrada;
     nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (nome.isEmpty())
         throw invalida();
@@ -111,7 +105,7 @@ REntrada validarEntrada(const QuaZipFileInfo64 &info, const QString &base, const
         throw invalida();
 
     const QString destino = QDir::cleanPath(QDir::isAbsolutePath(nome) ? nome : base + QLatin1Char('/') + nome);
-    REntrada entrada{info.name, destino, info.dateTime, info.uncompressedSize};
+    REntrada entrada{nomeEntrada, destino, QString(), info.dateTime, info.uncompressedSize};
     if (pasta) {
         if (destino != pastaImagens)
             throw invalida();
@@ -122,18 +116,6 @@ REntrada validarEntrada(const QuaZipFileInfo64 &info, const QString &base, const
     if (destino == bancoDeDados || (alvo.path() == pastaImagens && !alvo.fileName().isEmpty()))
         return entrada;
     throw invalida();
-}
-
-void renomear(const QString &origem, const QString &destino, bool pasta)
-{
-    const QString mensagem = pasta ? QStringLiteral("Não foi possível renomear a pasta [%1] para [%2].")
-                                   : QStringLiteral("Não foi possível renomear o arquivo [%1] para [%2].");
-    // A leftover ".tmp" may be the only copy of earlier data: never replaced.
-    if (existe(destino))
-        throw EAppAbstractException(mensagem.arg(origem, destino) + QStringLiteral(" [%1] já existe.").arg(destino));
-    const bool ok = pasta ? QDir().rename(origem, destino) : QFile::rename(origem, destino);
-    if (!ok)
-        throw EAppAbstractException(mensagem.arg(origem, destino));
 }
 
 } // namespace
@@ -175,55 +157,85 @@ bool TProcessoRestore::ExecutarAntes()
     return true;
 }
 
+namespace {
+
+QString megabytes(quint64 bytes)
+{
+    return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024));
+}
+
+// What a restore refused to take over says when the installation is busy.
+QString mensagemInstalacaoOcupada(const QString &dono)
+{
+    if (dono == TTravaInstalacao::NomeDorvCli)
+        return QStringLiteral("Outra restauração de cópia de segurança está em andamento nesta instalação.");
+    return QStringLiteral("O programa Dorv está aberto nesta instalação. Feche-o antes de restaurar uma cópia de segurança.");
+}
+
+} // namespace
+
+QString TProcessoRestore::MensagemInstalacaoOcupada(const QString &dono)
+{
+    return mensagemInstalacaoOcupada(dono);
+}
+
 void TProcessoRestore::ExecutarOperacao()
 {
     TLogger &log = TLogger::GetInstance();
     const TConfiguracao &config = getConfiguracao();
-    const QString bancoDeDados = config.DATFile;
-    const QString bancoDeDadosTmp = bancoDeDados + QStringLiteral(".tmp");
-    const QString imagens = config.DirAvaliacao;
-    const QString pastaImagens = semSeparadorFinal(imagens);
-    const QString imagensTmp = pastaImagens + QStringLiteral(".tmp");
+    RArquivosRestauracao arquivos = RArquivosRestauracao::Para(config.DATFile, config.DirAvaliacao);
 
-    // Only what was renamed is put back: a rename that failed leaves the
-    // data under its own name, and nothing of it may be removed.
-    bool bancoRenomeado = false;
-    bool pastaRenomeada = false;
+    // The data is replaced only by a process that has the installation to
+    // itself (the desktop program holds it while it runs).
+    TTravaInstalacao trava;
+    bool trocaIniciada = false;
     try {
-        log.Info(QStringLiteral("Renomeando arquivo [%1] para [%2].").arg(bancoDeDados, bancoDeDadosTmp));
-        renomear(bancoDeDados, bancoDeDadosTmp, false);
-        bancoRenomeado = true;
+        if (!TTravaInstalacao::MantidaNesteProcesso(trava.GetChave()) && !trava.Adquirir())
+            throw EAppAbstractException(mensagemInstalacaoOcupada(trava.Dono()));
+        // What an earlier interrupted restore left is put in order first.
+        TDiarioRestauracao::Recuperar(arquivos.Banco, arquivos.Imagens);
+        // A ".tmp" still there now is no leftover of ours and may be the
+        // only copy of earlier data: it is never replaced.
+        if (CaminhoExiste(arquivos.BancoAnterior))
+            throw EAppAbstractException(QStringLiteral("Não foi possível renomear o arquivo [%1] para [%2]. [%2] já existe.")
+                                            .arg(arquivos.Banco, arquivos.BancoAnterior));
+        if (CaminhoExiste(arquivos.ImagensAnterior))
+            throw EAppAbstractException(QStringLiteral("Não foi possível renomear a pasta [%1] para [%2]. [%2] já existe.")
+                                            .arg(arquivos.Imagens, arquivos.ImagensAnterior));
 
-        log.Info(QStringLiteral("Renomeando a pasta [%1] para [%2].").arg(imagens, imagensTmp));
-        renomear(pastaImagens, imagensTmp, true);
-        pastaRenomeada = true;
+        Extrair(arquivos);
+        VerificarBancoDeDados(arquivos.BancoNovo, QStringLiteral("O banco de dados do arquivo de backup"));
+        PassoDaRestauracao(4);
 
-        Extrair(bancoDeDados, pastaImagens);
-        verificarBancoRestaurado(bancoDeDados);
+        // From here on the journal tells the next start how to finish.
+        arquivos.BancoExistia = CaminhoExiste(arquivos.Banco);
+        arquivos.ImagensExistiam = CaminhoExiste(arquivos.Imagens);
+        TDiarioRestauracao::Gravar(arquivos);
+        trocaIniciada = true;
+        PassoDaRestauracao(5);
+        TDiarioRestauracao::ConcluirTroca(arquivos, [this](const QString &caminho) { Excluir(caminho); });
     } catch (const std::exception &e) {
         QString mensagem = MensagemDaExcecao(e);
         log.Error(QStringLiteral("Falha ao realizar o restore. Mensagem de erro [%1].").arg(mensagem));
-        QStringList naoDevolvidos;
-        if (pastaRenomeada) {
-            log.Info(QStringLiteral("Excluindo pasta: [%1].").arg(imagens));
-            Excluir(pastaImagens);
-            log.Info(QStringLiteral("Renomeando a pasta [%1] para [%2].").arg(imagensTmp, imagens));
-            if (existe(pastaImagens))
-                QDir(pastaImagens).removeRecursively();
-            if (!QDir().rename(imagensTmp, pastaImagens))
-                naoDevolvidos << imagensTmp;
-        }
-        if (bancoRenomeado) {
-            log.Info(QStringLiteral("Excluindo o arquivo: [%1].").arg(bancoDeDados));
-            Excluir(bancoDeDados);
-            log.Info(QStringLiteral("Renomeando o arquivo [%1] para [%2].").arg(bancoDeDadosTmp, bancoDeDados));
-            if (existe(bancoDeDados))
-                QFile::remove(bancoDeDados);
-            if (!QFile::rename(bancoDeDadosTmp, bancoDeDados))
-                naoDevolvidos << bancoDeDadosTmp;
-        }
-        if (!naoDevolvidos.isEmpty()) {
-            const QString aviso = QStringLiteral("Os dados anteriores continuam em [%1].").arg(naoDevolvidos.join(QStringLiteral("], [")));
+        try {
+            if (trocaIniciada) {
+                TDiarioRestauracao::DesfazerTroca(arquivos);
+            } else {
+                for (const auto &[caminho, pasta] : {std::pair{arquivos.ImagensNovo, true}, std::pair{arquivos.BancoNovo, false}}) {
+                    if (!CaminhoExiste(caminho))
+                        continue;
+                    log.Info(pasta ? QStringLiteral("Excluindo pasta: [%1].").arg(caminho)
+                                   : QStringLiteral("Excluindo o arquivo: [%1].").arg(caminho));
+                    if (pasta)
+                        QDir(caminho).removeRecursively();
+                    else
+                        QFile::remove(caminho);
+                }
+            }
+        } catch (const std::exception &e2) {
+            // The journal stays: the next start finishes the work.
+            const QString aviso = QStringLiteral("Os dados anteriores continuam em [%1], [%2]: %3")
+                                      .arg(arquivos.BancoAnterior, arquivos.ImagensAnterior, MensagemDaExcecao(e2));
             log.Error(aviso);
             mensagem += QLatin1Char(' ') + aviso;
         }
@@ -233,20 +245,14 @@ void TProcessoRestore::ExecutarOperacao()
         return;
     }
 
-    log.Info(QStringLiteral("Excluindo a pasta [%1].").arg(imagensTmp));
-    Excluir(imagensTmp);
-    log.Info(QStringLiteral("Excluindo o arquivo [%1].").arg(bancoDeDadosTmp));
-    Excluir(bancoDeDadosTmp);
     log.Info(QStringLiteral("Processo de restore concluido."));
     GetFormulario().ShowMessage(QStringLiteral("Processo de restauração da cópia de segurança finalizado!"));
 }
 
-void TProcessoRestore::Extrair(const QString &bancoDeDados, const QString &pastaImagens)
+void TProcessoRestore::Extrair(const RArquivosRestauracao &arquivos)
 {
     TLogger &log = TLogger::GetInstance();
     const QString base = QDir::cleanPath(CaminhoAbsoluto(GetDiretorioBase()));
-    const QString bancoAbsoluto = CaminhoAbsoluto(bancoDeDados);
-    const QString imagensAbsoluto = CaminhoAbsoluto(pastaImagens);
 
     log.Info(QStringLiteral("Realizando o restore do arquivo: [%1].").arg(FArquivoBackup));
     log.Info(QStringLiteral("Utilizando o diretorio base: [%1].").arg(base));
@@ -258,29 +264,58 @@ void TProcessoRestore::Extrair(const QString &bancoDeDados, const QString &pasta
 
     // Every entry is checked before the first one is written.
     std::vector<REntrada> entradas;
+    QMap<QString, QString> destinos; // where each file goes, and the entry that goes there
     bool temBanco = false;
-    quint64 total = 0;
+    QMap<QString, quint64> porVolume; // bytes to write on each disk
     QuaZipFileInfo64 info;
     for (bool mais = zip.goToFirstFile(); mais; mais = zip.goToNextFile()) {
         if (!zip.getCurrentFileInfo(&info))
             throw EAppAbstractException(QStringLiteral("O arquivo de backup [%1] está danificado.").arg(FArquivoBackup));
-        entradas.push_back(validarEntrada(info, base, bancoAbsoluto, imagensAbsoluto));
-        temBanco = temBanco || entradas.back().Destino == bancoAbsoluto;
-        total += entradas.back().Tamanho;
+        REntrada entrada = validarEntrada(info, nomeDaEntradaAtual(zip, info.name), base, arquivos.Banco, arquivos.Imagens);
+        if (!entrada.Destino.isEmpty()) {
+            // Two entries for one file would leave only the last one: a
+            // sheet image lost without a word.
+            const QString chave = entrada.Destino.normalized(QString::NormalizationForm_C);
+            if (destinos.contains(chave))
+                throw EAppAbstractException(QStringLiteral("O arquivo de backup contém duas entradas para o mesmo arquivo: [%1] e [%2].")
+                                                .arg(destinos.value(chave), entrada.Nome));
+            destinos.insert(chave, entrada.Nome);
+            const bool banco = entrada.Destino == arquivos.Banco;
+            temBanco = temBanco || banco;
+            entrada.Provisorio = banco ? arquivos.BancoNovo : arquivos.ImagensNovo + QLatin1Char('/') + QFileInfo(entrada.Destino).fileName();
+            const QString pasta = banco ? QFileInfo(arquivos.Banco).absolutePath() : QFileInfo(arquivos.Imagens).absolutePath();
+            porVolume[QStorageInfo(pasta).rootPath()] += entrada.Tamanho;
+        }
+        entradas.push_back(entrada);
     }
     if (zip.getZipError() != UNZ_OK)
         throw EAppAbstractException(QStringLiteral("O arquivo de backup [%1] está danificado.").arg(FArquivoBackup));
     // Without its database an archive would leave the program with none.
     if (!temBanco)
         throw EAppAbstractException(
-            QStringLiteral("O arquivo de backup [%1] não contém o banco de dados [%2].").arg(FArquivoBackup, bancoDeDados));
+            QStringLiteral("O arquivo de backup [%1] não contém o banco de dados [%2].").arg(FArquivoBackup, arquivos.Banco));
+
+    // The restored data is written beside the current one, which stays
+    // until the swap: both must fit.
+    quint64 total = 0;
+    for (auto it = porVolume.cbegin(); it != porVolume.cend(); ++it) {
+        total += it.value();
+        const QStorageInfo volume(it.key());
+        const qint64 livre = volume.bytesAvailable();
+        if (volume.isValid() && livre >= 0 && it.value() > static_cast<quint64>(livre))
+            throw EAppAbstractException(QStringLiteral("Não há espaço livre suficiente em disco para restaurar a cópia de segurança: "
+                                                       "são necessários %1 MB em [%2], onde há %3 MB livres.")
+                                            .arg(megabytes(it.value()), it.key(), megabytes(static_cast<quint64>(livre))));
+    }
+    PassoDaRestauracao(1);
 
     log.Info(QStringLiteral("Extraindo os arquivos..."));
-    if (!QDir().mkpath(imagensAbsoluto))
-        throw EAppAbstractException(QStringLiteral("Não foi possível criar a pasta [%1].").arg(imagensAbsoluto));
+    if (!QDir().mkpath(arquivos.ImagensNovo) || !QDir().mkpath(QFileInfo(arquivos.BancoNovo).absolutePath()))
+        throw EAppAbstractException(QStringLiteral("Não foi possível criar a pasta [%1].").arg(arquivos.ImagensNovo));
 
     TProgressoBytes progresso(static_cast<int64_t>(total), [this](int p) { GetFormulario().SetProgresso(p); });
     size_t indice = 0;
+    bool primeiro = true;
     for (bool mais = zip.goToFirstFile(); mais; mais = zip.goToNextFile(), ++indice) {
         const REntrada &entrada = entradas.at(indice);
         if (entrada.Destino.isEmpty())
@@ -293,27 +328,43 @@ void TProcessoRestore::Extrair(const QString &bancoDeDados, const QString &pasta
         QuaZipFile origem(&zip);
         if (!origem.open(QIODevice::ReadOnly))
             throw danificada(origem.getZipError());
-        QFile destino(entrada.Destino);
-        if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        QFile destino(entrada.Provisorio);
+        // A file already there means two entries met in one name (a disk
+        // that ignores letter case): refused like any other duplicate.
+        if (!destino.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (CaminhoExiste(entrada.Provisorio))
+                throw EAppAbstractException(
+                    QStringLiteral("O arquivo de backup contém duas entradas para o mesmo arquivo: [%1].").arg(entrada.Nome));
             throw EAppAbstractException(
-                QStringLiteral("Não foi possível criar o arquivo [%1]: %2").arg(entrada.Destino, destino.errorString()));
-        const int64_t copiados = CopiarDados(origem, entrada.Nome, destino, entrada.Destino, progresso);
+                QStringLiteral("Não foi possível criar o arquivo [%1]: %2").arg(entrada.Provisorio, destino.errorString()));
+        }
+        // No entry grows past the size its archive declares.
+        const int64_t copiados = CopiarDados(origem, entrada.Nome, destino, entrada.Provisorio, progresso,
+                                             static_cast<int64_t>(entrada.Tamanho));
         origem.close();
         // The CRC is checked when the entry is closed.
         if (origem.getZipError() != UNZ_OK)
             throw danificada(origem.getZipError());
         if (static_cast<quint64>(copiados) != entrada.Tamanho)
             throw danificada(UNZ_BADZIPFILE);
+        SincronizarArquivo(destino);
         if (entrada.DataHora.isValid())
             destino.setFileTime(entrada.DataHora, QFileDevice::FileModificationTime);
         destino.close();
         if (destino.error() != QFileDevice::NoError)
             throw EAppAbstractException(
-                QStringLiteral("Erro ao gravar [%1]: %2").arg(entrada.Destino, destino.errorString()));
+                QStringLiteral("Erro ao gravar [%1]: %2").arg(entrada.Provisorio, destino.errorString()));
+        if (primeiro) {
+            primeiro = false;
+            PassoDaRestauracao(2);
+        }
     }
     if (zip.getZipError() != UNZ_OK)
         throw EAppAbstractException(QStringLiteral("O arquivo de backup [%1] está danificado.").arg(FArquivoBackup));
     zip.close();
+    SincronizarPasta(arquivos.ImagensNovo);
+    SincronizarPasta(QFileInfo(arquivos.BancoNovo).absolutePath());
+    PassoDaRestauracao(3);
 }
 
 void TProcessoRestore::ExecutarDepois()

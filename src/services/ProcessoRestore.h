@@ -2,9 +2,14 @@
 
 #include "services/Processo.h"
 
+struct RArquivosRestauracao;
+
 // Puts a backup archive back in place of the current main database and sheet
-// images. The current ones are kept under ".tmp" names while the archive is
-// extracted, and come back under their own names when anything fails.
+// images. The archive is extracted beside the data and checked wholly (every
+// entry, the free space, the database's integrity and tables) before
+// anything of the current data is touched; the swap itself is a handful of
+// renames recorded in a journal, which the next start of either program
+// finishes should the restore be killed half-way (see DiarioRestauracao).
 class TProcessoRestore : public TAbstractProcessoBackupRestore
 {
 public:
@@ -16,11 +21,15 @@ public:
     // one, deleted otherwise. Silent; the outcome is not reported.
     void Excluir(const QString &caminho);
 
+    // Why a restore cannot have the installation, given the application
+    // that holds it.
+    static QString MensagemInstalacaoOcupada(const QString &dono);
+
 protected:
     bool ExecutarAntes() override;
     void ExecutarOperacao() override;
     void ExecutarDepois() override;
 
 private:
-    void Extrair(const QString &bancoDeDados, const QString &pastaImagens);
+    void Extrair(const RArquivosRestauracao &arquivos);
 };

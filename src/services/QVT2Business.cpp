@@ -1,5 +1,6 @@
 #include "QVT2Business.h"
 
+#include "core/Configuracao.h"
 #include "core/Exceptions.h"
 #include "core/Logger.h"
 #include "geometry/PoliLinha.h"
@@ -15,6 +16,7 @@
 #include "model/Tetron.h"
 #include "persistence/CodigosArmazenados.h"
 #include "persistence/DAOFacade.h"
+#include "persistence/DBError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +46,12 @@ std::unique_ptr<TTabelasTetrons> &TabelasTetrons()
 {
     static std::unique_ptr<TTabelasTetrons> tabelas;
     return tabelas;
+}
+
+QString MensagemBancoOcupado()
+{
+    return QStringLiteral("Não foi possível salvar: o banco de dados está sendo usado por outra operação (por exemplo, uma "
+                          "cópia de segurança). Nada do que foi digitado se perdeu; tente salvar novamente em alguns instantes.");
 }
 
 QString MensagemFalhaExclusao(const QString &caminho)
@@ -115,8 +123,11 @@ void EmTransacao(const std::function<void(RTransacao &)> &passos)
         gTransacao = nullptr;
         for (auto it = transacao.Desfazer.rbegin(); it != transacao.Desfazer.rend(); ++it)
             (*it)();
+        const bool ocupado = conexao.GetBancoOcupado();
         // A failed rollback raises its own error, which replaces this one.
         conexao.RollbackTransaction();
+        if (ocupado)
+            throw EBancoDeDadosOcupado(MensagemBancoOcupado());
         throw;
     }
     gTransacao = nullptr;
@@ -314,7 +325,13 @@ void TQVT2Business::DeleteGrupo(TGrupo &grupo)
 
 void TQVT2Business::CloseDatabase()
 {
-    DAOFacade().CloseDatabase();
+    // Nothing to close when nothing was opened: a restore must not need the
+    // current database to open (it may be the damaged file being replaced).
+    if (DAOFacadeCriado())
+        DAOFacade().CloseDatabase();
+    else
+        getConfiguracao(); // a missing or bad Dorv.ini is still the first thing said
+
 }
 
 void TQVT2Business::OpenDatabase()

@@ -1,12 +1,10 @@
 #include "SingleInstance.h"
 
-#include <QCoreApplication>
-#include <QCryptographicHash>
+#include "core/TravaInstalacao.h"
+
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
 
 TSingleInstance::TSingleInstance(const QString &key, QObject *parent)
@@ -23,25 +21,25 @@ TSingleInstance::~TSingleInstance()
 
 QString TSingleInstance::DefaultKey()
 {
-    return KeyFor(QCoreApplication::applicationFilePath());
+    return TTravaInstalacao::ChaveDaInstalacao();
 }
 
-QString TSingleInstance::KeyFor(const QString &executablePath)
+QString TSingleInstance::KeyFor(const QString &iniPath)
 {
-    const QByteArray identity = (QDir::homePath() + QLatin1Char('\n') + executablePath).toUtf8();
-    const QByteArray hash = QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("Dorv-") + QString::fromLatin1(hash);
+    return TTravaInstalacao::ChavePara(iniPath);
+}
+
+QString TSingleInstance::Holder() const
+{
+    return TTravaInstalacao(FKey).Dono();
 }
 
 bool TSingleInstance::TryBecomePrimary()
 {
     if (FLock)
         return true;
-    auto lock = std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(FKey + QStringLiteral(".lock")));
-    // The lock lasts as long as the program runs; it is stale only when its
-    // process is gone (a crash), never because of its age.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    auto lock = std::make_unique<TTravaInstalacao>(FKey);
+    if (!lock->Adquirir())
         return false;
     FLock = std::move(lock);
 

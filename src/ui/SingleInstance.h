@@ -6,12 +6,13 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
+class TTravaInstalacao;
 
 // Keeps a second copy of the program from running for the same user and
-// installation. The first instance holds a lock file and listens on a local
-// socket; a later start finds the lock taken, asks the running instance to
-// come to the front through the socket and ends.
+// installation. The first instance holds the installation's lock (the one
+// dorv-cli takes to restore) and listens on a local socket; a later start
+// finds the lock taken, asks the running instance to come to the front
+// through the socket and ends.
 class TSingleInstance : public QObject
 {
     Q_OBJECT
@@ -19,10 +20,10 @@ public:
     explicit TSingleInstance(const QString &key, QObject *parent = nullptr);
     ~TSingleInstance() override;
 
-    // The key of this user's installation: the home folder and the
-    // executable's path, hashed into a name fit for a socket and a file.
+    // The key of this user's installation: the home folder and the path of
+    // its Dorv.ini, hashed into a name fit for a socket and a file.
     static QString DefaultKey();
-    static QString KeyFor(const QString &executablePath);
+    static QString KeyFor(const QString &iniPath);
 
     // True when no other instance holds the key: this one then keeps it
     // until destroyed and answers later starts.
@@ -30,6 +31,9 @@ public:
     // Asks the running instance to come to the front; waits up to the
     // timeout for it to listen. Returns whether it was reached.
     bool ActivateRunning(int timeoutMs = 3000);
+    // The application name of the process holding the key, when another one
+    // does: dorv-cli while it restores a backup.
+    QString Holder() const;
 
 signals:
     // A later start asked this instance to come to the front.
@@ -39,6 +43,6 @@ private:
     void OnNewConnection();
 
     QString FKey;
-    std::unique_ptr<QLockFile> FLock;
+    std::unique_ptr<TTravaInstalacao> FLock;
     QLocalServer *FServer = nullptr;
 };

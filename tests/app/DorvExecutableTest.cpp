@@ -49,7 +49,7 @@ protected:
         }
         // A killed copy leaves its lock and socket behind; the key is this
         // test's own.
-        const QString key = TSingleInstance::KeyFor(FExe);
+        const QString key = TSingleInstance::KeyFor(FDir + QStringLiteral("/Dorv.ini"));
         QFile::remove(QDir(QDir::tempPath()).filePath(key + QStringLiteral(".lock")));
         QLocalServer::removeServer(key);
     }
@@ -82,7 +82,7 @@ protected:
     // True once a running copy answers on its instance socket.
     bool WaitListening(int timeoutMs = 15000) const
     {
-        const QString key = TSingleInstance::KeyFor(FExe);
+        const QString key = TSingleInstance::KeyFor(FDir + QStringLiteral("/Dorv.ini"));
         const QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired()) {
             QLocalSocket socket;

@@ -146,13 +146,16 @@ public:
         return arquivos;
     }
 
-    // Names (relative to Raiz) in the snapshot that end in ".tmp".
+    // Names (relative to Raiz) in the snapshot that a restore uses while it
+    // works: ".tmp" (the previous data), ".novo" (the extracted data),
+    // ".restauracao" (its journal) and ".sobra".
     QStringList NomesTmp() const
     {
         QStringList nomes;
         for (const QString &nome : Instantaneo().keys())
-            if (nome.contains(QLatin1String(".tmp")))
-                nomes << nome;
+            for (const char *marca : {".tmp", ".novo", ".restauracao", ".sobra"})
+                if (nome.contains(QLatin1String(marca)) && !nomes.contains(nome))
+                    nomes << nome;
         return nomes;
     }
 

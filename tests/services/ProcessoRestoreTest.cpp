@@ -107,7 +107,7 @@ TEST_P(RestoreVariantes, PutsBackExactlyTheSavedDatabaseAndImages)
     EXPECT_EQ(formulario.Progressos().front(), 0);
     EXPECT_EQ(formulario.Progressos().back(), 100);
 
-    const QString imagens = v.Opcoes.ImagensComSeparador ? instalacao.PastaImagens + QLatin1Char('/') : instalacao.PastaImagens;
+    const QString imagens = instalacao.PastaImagens;
     const QString imagensTmp = instalacao.PastaImagens + QStringLiteral(".tmp");
     const QString bancoTmp = instalacao.Banco + QStringLiteral(".tmp");
     EXPECT_EQ(instalacao.LinhasLog(),
@@ -118,11 +118,13 @@ TEST_P(RestoreVariantes, PutsBackExactlyTheSavedDatabaseAndImages)
                            QStringLiteral("INFO Iniciando restore..."),
                            QStringLiteral("TRACE Apresentando formulário de progresso."),
                            QStringLiteral("DEBUG Executando operação..."),
-                           QStringLiteral("INFO Renomeando arquivo [%1] para [%2].").arg(instalacao.Banco, bancoTmp),
-                           QStringLiteral("INFO Renomeando a pasta [%1] para [%2].").arg(imagens, imagensTmp),
                            QStringLiteral("INFO Realizando o restore do arquivo: [%1].").arg(arquivo),
                            QStringLiteral("INFO Utilizando o diretorio base: [%1].").arg(instalacao.Base),
                            QStringLiteral("INFO Extraindo os arquivos..."),
+                           QStringLiteral("INFO Renomeando arquivo [%1] para [%2].").arg(instalacao.Banco, bancoTmp),
+                           QStringLiteral("INFO Renomeando a pasta [%1] para [%2].").arg(imagens, imagensTmp),
+                           QStringLiteral("INFO Renomeando arquivo [%1.novo] para [%1].").arg(instalacao.Banco),
+                           QStringLiteral("INFO Renomeando a pasta [%1.novo] para [%1].").arg(imagens),
                            QStringLiteral("INFO Excluindo a pasta [%1].").arg(imagensTmp),
                            QStringLiteral("INFO Excluindo o arquivo [%1].").arg(bancoTmp),
                            QStringLiteral("INFO Processo de restore concluido."),
@@ -266,18 +268,13 @@ TEST(TProcessoRestore, AnyFailurePutsThePreviousDataBackByteForByte)
         EXPECT_TRUE(restore->GetMensagemErro().contains(caso.Mensagem)) << restore->GetMensagemErro().toStdString();
         EXPECT_EQ(Erros().front(), kFalha + restore->GetMensagemErro());
 
+        // The archive is refused before the current data is touched: nothing
+        // is renamed, what was extracted beside the data is removed.
         const QStringList log = instalacao.LinhasLog();
-        const QString imagens = instalacao.PastaImagens + QLatin1Char('/');
-        const QString imagensTmp = instalacao.PastaImagens + QStringLiteral(".tmp");
-        const QString bancoTmp = instalacao.Banco + QStringLiteral(".tmp");
         const qsizetype erro =
             log.indexOf(QStringLiteral("ERROR Falha ao realizar o restore. Mensagem de erro [%1].").arg(restore->GetMensagemErro()));
         ASSERT_GE(erro, 0);
-        EXPECT_EQ(log.mid(erro + 1, 4),
-                  (QStringList{QStringLiteral("INFO Excluindo pasta: [%1].").arg(imagens),
-                               QStringLiteral("INFO Renomeando a pasta [%1] para [%2].").arg(imagensTmp, imagens),
-                               QStringLiteral("INFO Excluindo o arquivo: [%1].").arg(instalacao.Banco),
-                               QStringLiteral("INFO Renomeando o arquivo [%1] para [%2].").arg(bancoTmp, instalacao.Banco)}));
+        EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Renomeando")));
         EXPECT_FALSE(log.contains(QStringLiteral("INFO Processo de restore concluido.")));
     };
     for (const RCaso &caso : casos)
@@ -289,11 +286,10 @@ TEST(TProcessoRestore, AFailedRenameStopsBeforeAnythingIsTouched)
     struct RCaso
     {
         const char *Nome;
-        QString Sobra;        // a leftover of an earlier run, in the way of a rename
-        bool BancoRenomeado;  // whether the first rename happened (and is undone)
+        QString Sobra; // a leftover of an earlier run, in the way of a rename
     } casos[] = {
-        {"banco", QStringLiteral("/programa/Dorv.dat.tmp"), false},
-        {"pasta", QStringLiteral("/programa/Avaliacoes.tmp/velha.jpg"), true},
+        {"banco", QStringLiteral("/programa/Dorv.dat.tmp")},
+        {"pasta", QStringLiteral("/programa/Avaliacoes.tmp/velha.jpg")},
     };
     // One case per call: a failed ASSERT ends only its own case.
     const auto verificar = [&](const RCaso &caso) {
@@ -317,10 +313,9 @@ TEST(TProcessoRestore, AFailedRenameStopsBeforeAnythingIsTouched)
         EXPECT_EQ(Erros().front(), kFalha + restore->GetMensagemErro());
         const QStringList log = instalacao.LinhasLog();
         EXPECT_FALSE(log.contains(QStringLiteral("INFO Extraindo os arquivos...")));
-        // The image folder was never renamed: nothing of it is removed.
-        EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Excluindo pasta")));
-        EXPECT_EQ(log.contains(QStringLiteral("INFO Renomeando o arquivo [%1.tmp] para [%1].").arg(instalacao.Banco)),
-                  caso.BancoRenomeado);
+        // Nothing was renamed or removed.
+        EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Excluindo")));
+        EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Renomeando")));
         EXPECT_TRUE(BancoAberto());
     };
     for (const RCaso &caso : casos)

@@ -48,7 +48,7 @@ TEST(SingleInstanceTest, ActivationWithNobodyRunningReportsFailure)
 
 TEST(SingleInstanceTest, EachInstallationHasItsOwnKey)
 {
-    EXPECT_NE(TSingleInstance::KeyFor(QStringLiteral("/opt/dorv/Dorv")), TSingleInstance::KeyFor(QStringLiteral("/home/ana/dorv/Dorv")));
+    EXPECT_NE(TSingleInstance::KeyFor(QStringLiteral("/opt/dorv/Dorv.ini")), TSingleInstance::KeyFor(QStringLiteral("/home/ana/dorv/Dorv.ini")));
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The files a restore swaps, and the journal that makes the swap survive a
+// crash. A restore extracts the archive beside the data (BancoNovo,
+// ImagensNovo) and checks it wholly; only then it writes the journal and
+// swaps by renames: the current data to BancoAnterior/ImagensAnterior (the
+// ".tmp" names), the new data to the configured names. Whatever moment the
+// restore dies at, the next start finds the journal and finishes the swap
+// (or, when it cannot, undoes it), so that the configured names always hold
+// the complete previous or the complete restored data.
+struct RArquivosRestauracao
+{
+    QString Banco;
+    QString BancoNovo;
+    QString BancoAnterior;
+    QString Imagens; // without a trailing separator
+    QString ImagensNovo;
+    QString ImagensAnterior;
+    QString Diario;
+    // Whether the database file and the image folder existed when the swap began.
+    bool BancoExistia = true;
+    bool ImagensExistiam = true;
+
+    // The names for the configured database and image folder (absolute, clean).
+    static RArquivosRestauracao Para(const QString &banco, const QString &imagens);
+};
+
+class TDiarioRestauracao
+{
+public:
+    TDiarioRestauracao() = delete;
+
+    // Writes the journal durably (synced, then renamed into place).
+    static void Gravar(const RArquivosRestauracao &arquivos);
+    // Reads a journal; false when there is none or it cannot be read.
+    static bool Ler(const QString &diario, RArquivosRestauracao *arquivos);
+
+    // Puts the new data under the configured names, removes the previous data
+    // (through excluir) and then the journal. Safe to run again after a
+    // crash at any point. Raises EAppAbstractException when a rename fails.
+    static void ConcluirTroca(const RArquivosRestauracao &arquivos, const std::function<void(const QString &)> &excluir);
+    // Puts the previous data back under the configured names, removes the
+    // new data and then the journal. Safe to run again.
+    static void DesfazerTroca(const RArquivosRestauracao &arquivos);
+
+    // At start (before the main database is opened): finishes or undoes an
+    // interrupted restore, removes what a restore killed before its swap
+    // left, and gives back previous data left under a ".tmp" name by a
+    // restore of an earlier version, logging what it does. Needs the
+    // installation to itself: raises EDBError when another process holds it
+    // while such work waits. Raises EDBError when the data cannot be put in
+    // order, so that no new database is ever created in place of data that
+    // waits under another name.
+    static void Recuperar(const QString &banco, const QString &imagens);
+};
+
+// A test hook: when the environment variable DORV_PARAR_RESTAURACAO_NO_PASSO
+// holds the step's number, the process kills itself there (SIGKILL), as a
+// crash at that moment would.
+void PassoDaRestauracao(int passo);
+
+class QFileDevice;
+
+// Flushes an open file's data to the disk.
+void SincronizarArquivo(QFileDevice &arquivo);
+// Flushes a folder's entries (renames, new files) to the disk.
+void SincronizarPasta(const QString &pasta);
