@@ -252,8 +252,9 @@ void TDiarioRestauracao::DesfazerTroca(const RArquivosRestauracao &a)
 void TDiarioRestauracao::Recuperar(const QString &banco, const QString &imagens)
 {
     RArquivosRestauracao a = RArquivosRestauracao::Para(banco, imagens);
-    const auto haTrabalho = [&a] {
-        return CaminhoExiste(a.Diario) || CaminhoExiste(a.BancoNovo) || CaminhoExiste(a.ImagensNovo)
+    const QString diarioIncompleto = a.Diario + QStringLiteral(".gravando");
+    const auto haTrabalho = [&a, &diarioIncompleto] {
+        return CaminhoExiste(a.Diario) || CaminhoExiste(diarioIncompleto) || CaminhoExiste(a.BancoNovo) || CaminhoExiste(a.ImagensNovo)
             || (!CaminhoExiste(a.Banco) && CaminhoExiste(a.BancoAnterior));
     };
     if (!haTrabalho())
@@ -266,6 +267,8 @@ void TDiarioRestauracao::Recuperar(const QString &banco, const QString &imagens)
                                       "Aguarde o seu término e tente novamente."));
 
     TLogger &log = TLogger::GetInstance();
+    // A journal never completed: the swap never began.
+    QFile::remove(diarioIncompleto);
     if (CaminhoExiste(a.Diario)) {
         RArquivosRestauracao lidos;
         if (TDiarioRestauracao::Ler(a.Diario, &lidos))
