@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
@@ -37,11 +38,18 @@ bool guardarSemCompressao(const QString &arquivo)
     return sufixo == QLatin1String("jpg") || sufixo == QLatin1String("jpeg");
 }
 
-void adicionarArquivo(QuaZip &zip, const QString &nomeEntrada, const QString &arquivo, TProgressoBytes &progresso)
+// Adds the file as an entry. A file that may vanish (one no committed state
+// names any more, removed by another program meanwhile) is skipped when it
+// is gone: false.
+bool adicionarArquivo(QuaZip &zip, const QString &nomeEntrada, const QString &arquivo, TProgressoBytes &progresso,
+                      bool podeFaltar = false)
 {
     QFile origem(arquivo);
-    if (!origem.open(QIODevice::ReadOnly))
+    if (!origem.open(QIODevice::ReadOnly)) {
+        if (podeFaltar && !QFileInfo::exists(arquivo))
+            return false;
         throw EAppAbstractException(QStringLiteral("Não foi possível abrir o arquivo [%1]: %2").arg(arquivo, origem.errorString()));
+    }
 
     const bool guardar = guardarSemCompressao(arquivo);
     QuaZipFile destino(&zip);
@@ -54,6 +62,7 @@ void adicionarArquivo(QuaZip &zip, const QString &nomeEntrada, const QString &ar
     if (destino.getZipError() != ZIP_OK)
         throw EAppAbstractException(QStringLiteral("Não foi possível adicionar [%1] ao arquivo de backup (erro %2).")
                                         .arg(nomeEntrada, QString::number(destino.getZipError())));
+    return true;
 }
 
 QString textoSqlite(sqlite3 *banco)
@@ -119,6 +128,18 @@ public:
             CopiarArquivo(origem, destino);
     }
 
+    // The image file names the sheets of this state carry.
+    QSet<QString> NomesDasFolhas()
+    {
+        QSet<QString> nomes;
+        sqlite3_stmt *consulta = nullptr;
+        if (sqlite3_prepare_v2(FBanco, "SELECT NomeArquivo FROM FolhaDeTeste;", -1, &consulta, nullptr) == SQLITE_OK)
+            while (sqlite3_step(consulta) == SQLITE_ROW)
+                nomes.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(consulta, 0))));
+        sqlite3_finalize(consulta);
+        return nomes;
+    }
+
 private:
     QString ModoDoDiario()
     {
@@ -130,16 +151,30 @@ private:
         return texto;
     }
 
-    static void CopiarArquivo(const QString &origem, const QString &destino)
+    // Reads the file through SQLite's own handle: opening and closing the
+    // file a second time in this process would drop the process's locks on
+    // it (POSIX locks belong to the process, not to the descriptor), and a
+    // writer could then commit in the middle of the copy.
+    void CopiarArquivo(const QString &origem, const QString &destino)
     {
-        QFile entrada(origem);
+        sqlite3_file *arquivo = nullptr;
+        if (sqlite3_file_control(FBanco, "main", SQLITE_FCNTL_FILE_POINTER, &arquivo) != SQLITE_OK || !arquivo || !arquivo->pMethods)
+            throw EAppAbstractException(QStringLiteral("Não foi possível ler o banco de dados [%1].").arg(origem));
+        sqlite3_int64 tamanho = 0;
+        if (arquivo->pMethods->xFileSize(arquivo, &tamanho) != SQLITE_OK)
+            throw EAppAbstractException(QStringLiteral("Não foi possível ler o banco de dados [%1].").arg(origem));
         QFile saida(destino);
-        if (!entrada.open(QIODevice::ReadOnly))
-            throw EAppAbstractException(QStringLiteral("Não foi possível abrir o arquivo [%1]: %2").arg(origem, entrada.errorString()));
         if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw EAppAbstractException(QStringLiteral("Não foi possível criar o arquivo [%1]: %2").arg(destino, saida.errorString()));
-        TProgressoBytes semRelatorio(entrada.size(), nullptr);
-        CopiarDados(entrada, origem, saida, destino, semRelatorio);
+        QByteArray bloco(256 * 1024, Qt::Uninitialized);
+        for (sqlite3_int64 posicao = 0; posicao < tamanho;) {
+            const int quantos = static_cast<int>(qMin<sqlite3_int64>(bloco.size(), tamanho - posicao));
+            if (arquivo->pMethods->xRead(arquivo, bloco.data(), quantos, posicao) != SQLITE_OK)
+                throw EAppAbstractException(QStringLiteral("Erro ao ler [%1].").arg(origem));
+            if (saida.write(bloco.constData(), quantos) != quantos)
+                throw EAppAbstractException(QStringLiteral("Erro ao gravar [%1]: %2").arg(destino, saida.errorString()));
+            posicao += quantos;
+        }
         saida.close();
         if (saida.error() != QFileDevice::NoError)
             throw EAppAbstractException(QStringLiteral("Erro ao gravar [%1]: %2").arg(destino, saida.errorString()));
@@ -342,8 +377,11 @@ void TProcessoBackup::GravarArquivo()
     TProgressoBytes progresso(total, [this](int p) { GetFormulario().SetProgresso(p); });
 
     log.Info(QStringLiteral("Adicionando arquivos: [%1].").arg(imagens));
+    // The images of this state cannot go while the transaction lasts; any
+    // other file may (a sheet deleted by a commit just before it began).
+    const QSet<QString> nomeadas = leitura->NomesDasFolhas();
     for (const QFileInfo &info : arquivos)
-        adicionarArquivo(zip, prefixoImagens + info.fileName(), info.filePath(), progresso);
+        adicionarArquivo(zip, prefixoImagens + info.fileName(), info.filePath(), progresso, !nomeadas.contains(info.fileName()));
     // Writers may go on: the copy is ours.
     leitura.reset();
 

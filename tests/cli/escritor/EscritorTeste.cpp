@@ -1,6 +1,7 @@
 // A second program saving into an installation's database in a loop, as the
 // desktop program does while a scheduled backup runs. Each save, in one
-// transaction, renames examinee 1 to "Escritor N" and adds sheet 1000+N, whose
+// transaction, renames examinee 1 to "Escritor N", rewrites a long text of it
+// and adds sheet 1000+N, whose
 // image file is written first (as the sheet capture does). One line per
 // save on stdout: "ok N", or "falha N <message>".
 //
@@ -34,6 +35,15 @@ int main(int argc, char *argv[])
         try {
             auto candidato = TQVT2Business::LoadCandidato(1);
             candidato->SetNome(QStringLiteral("Escritor %1").arg(n));
+            // A long text rewritten on every save: each commit changes many
+            // pages, as the save of a fully marked assessment does.
+            candidato->SetMedicamentosUtilizados(QString(300000 + (n % 7) * 20000, QChar(u'a' + n % 26)));
+            // The sheet of three saves ago goes, and its image file with it
+            // once the save commits.
+            TFolhasDeTeste &folhas = candidato->GetAvaliacao()->GetFolhasDeTeste();
+            for (int i = 0; i < folhas.GetCount(); ++i)
+                if (folhas.GetItems(i)->GetNumeroFolha() == 1000 + n - 3)
+                    folhas.Delete(i);
             TFolhaDeTeste *folha = TQVT2Business::CreateFolhaDeTeste(*candidato);
             folha->SetTipoFolha(TTipoFolha::Lineogramas);
             folha->SetNumeroFolha(1000 + n);
