@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -73,6 +74,7 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process->setProcessEnvironment(env);
         process->setWorkingDirectory(FDir + QStringLiteral("/cwd"));
+        process->setReadChannel(QProcess::StandardError);
         process->start(FExe, {});
         EXPECT_TRUE(process->waitForStarted(10000));
         FProcesses.push_back(std::move(process));
@@ -138,6 +140,103 @@ TEST_F(DorvExecutableTest, WithoutLoggingSectionTheProgramRunsAndWritesNoLog)
     EXPECT_TRUE(WaitListening());
     EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/Dorv.log")));
     EXPECT_TRUE(QDir(FDir + QStringLiteral("/cwd")).isEmpty());
+}
+
+// Runs dorv-cli, built beside the tests, on the copy's installation.
+int RunCli(const QStringList &arguments, QString *errors)
+{
+    QProcess cli;
+    cli.start(QCoreApplication::applicationDirPath() + QStringLiteral("/dorv-cli"), arguments);
+    if (!cli.waitForStarted(10000) || !cli.waitForFinished(60000))
+        return -1;
+    *errors = QString::fromUtf8(cli.readAllStandardError());
+    return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+}
+
+QMap<QString, QByteArray> DataOf(const QString &dir)
+{
+    QMap<QString, QByteArray> data;
+    data.insert(QStringLiteral("Dorv.dat"), ReadFileBytes(dir + QStringLiteral("/Dorv.dat")));
+    for (const QString &name : QDir(dir + QStringLiteral("/Avaliacoes")).entryList(QDir::Files | QDir::Hidden))
+        data.insert(name, ReadFileBytes(dir + QStringLiteral("/Avaliacoes/") + name));
+    return data;
+}
+
+// An archive of the copy's installation (its database created by dorv-cli),
+// with one image more written after it.
+QString PrepareArchive(const QString &dir)
+{
+    const QString ini = dir + QStringLiteral("/Dorv.ini");
+    WriteFileBytes(dir + QStringLiteral("/Avaliacoes/1LG[1].jpg"), "folha");
+    QString errors;
+    EXPECT_EQ(RunCli({QStringLiteral("medidas"), QStringLiteral("--ini"), ini}, &errors), 0) << errors.toStdString();
+    const QString archive = dir + QStringLiteral("/copia.bqvt");
+    EXPECT_EQ(RunCli({QStringLiteral("backup"), archive, QStringLiteral("--ini"), ini}, &errors), 0) << errors.toStdString();
+    WriteFileBytes(dir + QStringLiteral("/Avaliacoes/2LG[2].jpg"), "depois do backup");
+    return archive;
+}
+
+TEST_F(DorvExecutableTest, ARestoreWaitsForTheProgramToEnd)
+{
+    WriteIni(false);
+    const QString ini = FDir + QStringLiteral("/Dorv.ini");
+    const QString archive = PrepareArchive(FDir);
+
+    QProcess *dorv = Start();
+    ASSERT_TRUE(WaitListening());
+    const auto before = DataOf(FDir);
+    const QStringList restore{QStringLiteral("restaurar"), archive, QStringLiteral("--sim"), QStringLiteral("--ini"), ini};
+    QString errors;
+    EXPECT_EQ(RunCli(restore, &errors), 1);
+    EXPECT_EQ(errors, QStringLiteral("O programa Dorv está aberto nesta instalação. Feche-o antes de restaurar uma cópia de segurança.\n"));
+    EXPECT_EQ(DataOf(FDir), before);
+
+    dorv->kill();
+    ASSERT_TRUE(dorv->waitForFinished(5000));
+    EXPECT_EQ(RunCli(restore, &errors), 0) << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/Avaliacoes/2LG[2].jpg")));
+    EXPECT_EQ(ReadFileBytes(FDir + QStringLiteral("/Avaliacoes/1LG[1].jpg")), QByteArray("folha"));
+}
+
+TEST_F(DorvExecutableTest, StartedDuringARestoreTheProgramSaysSo)
+{
+    WriteIni(false);
+    const QString ini = FDir + QStringLiteral("/Dorv.ini");
+    const QString archive = PrepareArchive(FDir);
+
+    // A restore holding the installation: it waits for its confirmation on
+    // the terminal.
+    QProcess restore;
+    restore.start(QCoreApplication::applicationDirPath() + QStringLiteral("/dorv-cli"),
+                  {QStringLiteral("restaurar"), archive, QStringLiteral("--ini"), ini});
+    ASSERT_TRUE(restore.waitForStarted(10000));
+    QByteArray asked;
+    const QDeadlineTimer askedBy(15000);
+    while (!asked.contains("[s/N]") && !askedBy.hasExpired() && restore.state() == QProcess::Running) {
+        restore.waitForReadyRead(200);
+        asked += restore.readAllStandardError();
+    }
+    ASSERT_TRUE(asked.contains("[s/N]")) << asked.toStdString();
+
+    QProcess *dorv = Start();
+    QByteArray errors;
+    const QDeadlineTimer deadline(15000);
+    while (!errors.contains("abra o programa novamente.") && !deadline.hasExpired() && dorv->state() == QProcess::Running) {
+        dorv->waitForReadyRead(200);
+        errors += dorv->readAllStandardError();
+    }
+    EXPECT_TRUE(QString::fromUtf8(errors).contains(
+        QStringLiteral("Uma restauração de cópia de segurança está em andamento nesta instalação. Aguarde o seu término e abra o "
+                       "programa novamente.")))
+        << errors.toStdString();
+    // Not a second window: no one listens on the installation's socket.
+    QLocalSocket socket;
+    socket.connectToServer(TSingleInstance::KeyFor(ini));
+    EXPECT_FALSE(socket.waitForConnected(300));
+
+    restore.write("n\n");
+    restore.closeWriteChannel();
+    EXPECT_TRUE(restore.waitForFinished(10000));
 }
 
 } // namespace
