@@ -386,7 +386,7 @@ void TProcessoBackup::GravarArquivo()
     leitura.reset();
 
     // What goes into the archive is a database the program can open.
-    VerificarBancoDeDados(copiaBanco.fileName(), QStringLiteral("A cópia do banco de dados"));
+    VerificarBancoDeDados(copiaBanco.fileName(), QStringLiteral("O banco de dados copiado para o backup"));
     log.Info(QStringLiteral("Adicionando arquivos: [%1].").arg(entradaBanco));
     adicionarArquivo(zip, entradaBanco, copiaBanco.fileName(), progresso);
 
