@@ -3,10 +3,17 @@
 // the demonstration database, next to Info-ZIP's `zip -q -r` and
 // `unzip -q` of the same files in the same run. Target: the program within
 // 1.5 times the time of the tools. The ratios are printed at the end.
+//
+// The same backup is also timed with a writer beside it: another connection
+// committing a save (examinee renamed, a 20 KB interpretation added) in a
+// loop, as the desktop program does while a scheduled backup runs. Its
+// commits wait for the backup's read transaction; the longest wait and the
+// number of saves that failed are printed.
 
 #include "core/Configuracao.h"
 #include "core/General.h"
 #include "core/LoggingConfigurator.h"
+#include "persistence/DAOConnection.h"
 #include "persistence/DAOFacade.h"
 #include "services/ProcessoBackup.h"
 #include "services/ProcessoRestore.h"
@@ -19,10 +26,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -110,6 +123,77 @@ void BM_Backup_Dorv(benchmark::State &state)
     }
 }
 
+// Saves in a loop on its own connection until told to stop.
+class TEscritor
+{
+public:
+    explicit TEscritor(const QString &banco)
+    {
+        sqlite3_open(banco.toUtf8().constData(), &FBanco);
+        sqlite3_busy_timeout(FBanco, TDAOConnection::TempoDeEsperaMs);
+        FThread = std::thread([this] { Rodar(); });
+    }
+    ~TEscritor()
+    {
+        FParar = true;
+        FThread.join();
+        sqlite3_exec(FBanco, "DELETE FROM Interpretacao WHERE Descricao LIKE 'escritor%';", nullptr, nullptr, nullptr);
+        sqlite3_close(FBanco);
+    }
+    int Salvos() const { return FSalvos; }
+    int Falhas() const { return FFalhas; }
+    double MaiorEsperaMs() const { return FMaiorEsperaMs; }
+
+private:
+    void Rodar()
+    {
+        const std::string texto = "escritor" + std::string(20000, 'x');
+        for (int n = 0; !FParar; ++n) {
+            const auto inicio = std::chrono::steady_clock::now();
+            const std::string sql = "BEGIN; UPDATE Candidato SET Nome = 'Escritor " + std::to_string(n)
+                + "' WHERE ID = 1; INSERT INTO Interpretacao (Avaliacao_ID, TipoDeInterpretacao, Descricao) VALUES (1, 'TV', '"
+                + texto + "'); COMMIT;";
+            if (sqlite3_exec(FBanco, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+                ++FSalvos;
+            } else {
+                sqlite3_exec(FBanco, "ROLLBACK;", nullptr, nullptr, nullptr);
+                ++FFalhas;
+            }
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+            FMaiorEsperaMs = std::max(FMaiorEsperaMs.load(), ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    sqlite3 *FBanco = nullptr;
+    std::atomic<bool> FParar{false};
+    std::atomic<int> FSalvos{0};
+    std::atomic<int> FFalhas{0};
+    std::atomic<double> FMaiorEsperaMs{0};
+    std::thread FThread;
+};
+
+void BM_Backup_Dorv_ComEscritor(benchmark::State &state)
+{
+    TInstalacao &i = *Instalacao();
+    FreeDAOFacade();
+    TEscritor escritor(i.Base + QStringLiteral("/Dorv.dat"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(i.ArquivoDorv);
+        state.ResumeTiming();
+        TScriptedFormularioProcesso formulario;
+        formulario.QueueArquivo(i.ArquivoDorv);
+        TProcessoBackup backup(formulario, i.Base);
+        backup.Executar();
+        if (backup.GetResultado() != TResultadoProcesso::rpConcluido)
+            state.SkipWithError("backup falhou");
+    }
+    state.counters["salvos"] = escritor.Salvos();
+    state.counters["falhas"] = escritor.Falhas();
+    state.counters["maior_espera_ms"] = escritor.MaiorEsperaMs();
+}
+
 void BM_Backup_ZipTool(benchmark::State &state)
 {
     TInstalacao &i = *Instalacao();
@@ -167,6 +251,7 @@ void BM_Restore_UnzipTool(benchmark::State &state)
 }
 
 BENCHMARK(BM_Backup_Dorv)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Backup_Dorv_ComEscritor)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Backup_ZipTool)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Restore_Dorv)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Restore_UnzipTool)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -206,6 +291,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&relatorio);
     Comparar(relatorio, "backup", "BM_Backup_Dorv/iterations:10", "BM_Backup_ZipTool/iterations:10");
     Comparar(relatorio, "restore", "BM_Restore_Dorv/iterations:10", "BM_Restore_UnzipTool/iterations:10");
+    const auto sem = relatorio.Tempos.find("BM_Backup_Dorv/iterations:10");
+    const auto com = relatorio.Tempos.find("BM_Backup_Dorv_ComEscritor/iterations:10");
+    if (sem != relatorio.Tempos.end() && com != relatorio.Tempos.end() && sem->second > 0)
+        std::printf("backup com um escritor ao lado: %.1f ms, sem: %.1f ms, razão %.2f\n", com->second, sem->second, com->second / sem->second);
     FreeDAOFacade();
     FreeConfiguracao();
     delete Instalacao();
