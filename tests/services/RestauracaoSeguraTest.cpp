@@ -97,9 +97,8 @@ TEST(RestauracaoSegura, ArchivesThatCannotBeUsedWholeAreRefusedWithNothingTouche
         std::function<void(const TInstalacaoTeste &, const QString &)> Montar;
         QString Mensagem;
     };
-    const auto comImagem = [](const TInstalacaoTeste &i, const QByteArray &banco) {
+    const auto comImagem = [](const TInstalacaoTeste &, const QByteArray &banco) {
         return std::vector<REntradaZip>{{QStringLiteral("Avaliacoes/7LG[7].jpg"), "sete"}, {QStringLiteral("Dorv.dat"), banco}};
-        Q_UNUSED(i);
     };
     const RCaso casos[] = {
         {"so a tabela Versao",
