@@ -713,9 +713,16 @@ TEST(PrepararInstalacaoTest, InstalaSoAsImagensQueFaltamNaPastaDeImagens)
 
     QStringList imagens = QDir(bin + QStringLiteral("/Avaliacoes")).entryList(QDir::Files);
     QStringList esperadas = kImagens;
+    // Each image written has its truth file; the one left alone has none.
+    for (const QString &imagem : kImagens) {
+        if (imagem != QStringLiteral("1LG[837509].jpg"))
+            esperadas << QString(imagem).replace(QStringLiteral(".jpg"), QStringLiteral(".json"));
+    }
     imagens.sort();
     esperadas.sort();
     EXPECT_EQ(imagens, esperadas);
+    EXPECT_EQ(ReadFileBytes(bin + QStringLiteral("/Avaliacoes/2US[852959].json")),
+              ReadFileBytes(TSaidaPadrao::Pasta() + QStringLiteral("/2US[852959].json")));
     EXPECT_EQ(ReadFileBytes(bin + QStringLiteral("/Avaliacoes/1LG[837509].jpg")), QByteArray("minha"));
     EXPECT_EQ(ReadFileBytes(bin + QStringLiteral("/Avaliacoes/2US[852959].jpg")),
               ReadFileBytes(TSaidaPadrao::Pasta() + QStringLiteral("/2US[852959].jpg")));
