@@ -1,0 +1,393 @@
+#include "Passo3Teste.h"
+
+#include "analysis/FolhaDeTesteController.h"
+#include "analysis/TesteController.h"
+#include "model/Teste.h"
+#include "persistence/PersistenceTestSupport.h"
+#include "services/QVT2Business.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using T = TTiposDeTeste;
+using S = TSubTiposDeTeste;
+constexpr TMao D = TMao::Direita;
+constexpr TMao E = TMao::Esquerda;
+
+// Millimetres of the marked image to its pixels at 150 dpi.
+QPoint Px(double xmm, double ymm)
+{
+    return QPoint(static_cast<int>(std::lround(xmm * 150 / 25.4)), static_cast<int>(std::lround(ymm * 150 / 25.4)));
+}
+
+class FrmPasso3Test : public Passo3Fixture, public ::testing::Test
+{
+protected:
+    const QRect Area{QPoint(50, 50), QPoint(849, 649)};
+
+    void ExpectBotoes(uint8_t estado)
+    {
+        SCOPED_TRACE(estado);
+        EXPECT_EQ(Tela->GetEstadoDoTeste(), estado);
+        TfrmPasso3::TBotoesEstado b{};
+        ASSERT_TRUE(TfrmPasso3::BotoesDoEstado(estado, b));
+        const QWidget *botoes[] = {Tela->btUndo, Tela->btConfirmarAnalise, Tela->btExecutarAnalise, Tela->btReiniciarAnalise,
+                                   Tela->btExcluirTeste, Tela->btGirarEsquerda, Tela->btGirarDireita, Tela->btZoomMais,
+                                   Tela->btZoomMenos, Tela->btAjustarNaTela, Tela->btTamanhoReal, Tela->imgSelect};
+        for (int i = 0; i < TfrmPasso3::QtdBotoesPasso3; ++i)
+            EXPECT_EQ(botoes[i]->isEnabled(), b[static_cast<size_t>(i)]) << botoes[i]->objectName().toStdString();
+    }
+
+    QString Tip() const
+    {
+        QString tip = Tela->GetController()->ObterTesteControllerAtivo().GetTip();
+        return tip.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+
+    // Model line (20,60)-(120,60) and the drawn one (27,55)-(97,55).
+    void MarcarLineogramaHorizontal()
+    {
+        Arrastar(Px(20, 60), Px(120, 60));
+        Arrastar(Px(27, 55), Px(97, 55));
+    }
+
+    // Box around the model circle, then around the drawn one.
+    void MarcarCirculos()
+    {
+        Arrastar(Px(20, 20), Px(40, 40));
+        Arrastar(Px(23, 16), Px(43, 36));
+    }
+};
+
+} // namespace
+
+TEST_F(FrmPasso3Test, ButtonsAndInstructionFollowTheScreenState)
+{
+    TFolhaDeTeste *folha = Folha(TTipoFolha::Lineogramas, 837509);
+    Mostrar();
+    ExpectBotoes(TfrmPasso3::EstadoSemFolha);
+    EXPECT_EQ(Tela->AnaliseTIP->text(), QStringLiteral("Selecione no painel à esquerda a folha que você irá analisar."));
+    EXPECT_FALSE(View().isEnabled());
+
+    Abrir(folha);
+    ExpectBotoes(TfrmPasso3::EstadoFolhaAberta);
+    EXPECT_TRUE(View().isEnabled());
+    EXPECT_TRUE(Tela->NodeDaFolha(folha)->font(0).bold());
+    EXPECT_TRUE(Tela->AnaliseTIP->text().startsWith(
+        QStringLiteral("Selecione a área correspondente ao teste que será analisado.\nClique com o botão esquerdo")));
+
+    Arrastar(Area.topLeft(), Area.bottomRight());
+    ExpectBotoes(TfrmPasso3::EstadoAreaSelecionada);
+    EXPECT_TRUE(Tela->AnaliseTIP->text().startsWith(QStringLiteral("Defina qual o teste será analisado.\n")));
+
+    ASSERT_TRUE(Tela->EscolherTeste(D, T::Lineogramas, S::Horizontais));
+    ExpectBotoes(TfrmPasso3::EstadoTesteEscolhido);
+    EXPECT_EQ(View().GetImagem().size(), Area.size());
+    EXPECT_EQ(View().GetDpiX(), 150);
+    EXPECT_EQ(Tela->AnaliseTIP->text(), Tip());
+    EXPECT_TRUE(Tip().startsWith(QStringLiteral("Desenhe a linha base do lineograma impressa na folha de teste.\n")));
+
+    Arrastar(Px(20, 60), Px(120, 60));
+    ExpectBotoes(TfrmPasso3::EstadoMarcando);
+    EXPECT_TRUE(Tela->AnaliseTIP->text().startsWith(QStringLiteral("Desenhe a última linha base feita pelo candidato.\n")));
+    Arrastar(Px(27, 55), Px(97, 55));
+    ExpectBotoes(TfrmPasso3::EstadoMarcando);
+
+    Tela->btExecutarAnalise->click();
+    ExpectBotoes(TfrmPasso3::EstadoAnalisado);
+    EXPECT_TRUE(Tela->AnaliseTIP->text().startsWith(QStringLiteral("Clique no botão Confirmar Análise")));
+    // The drawn line lies 5 mm above the model, 70 mm long (pixels at 150 dpi).
+    EXPECT_EQ(Textos(Tela->NodeTesteAtual()), (QStringList{"DPh = -8", "DSh = 4.9", "CLh = 70.1"}));
+
+    Tela->imgSelect->click();
+    ExpectBotoes(TfrmPasso3::EstadoSelecao);
+    EXPECT_EQ(Tela->btAjustarElemento2->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(Tela->Vetorizador().GetComando(), TComandoDesenho::cdSelecionar);
+    Tela->imgSelect->click();
+    ExpectBotoes(TfrmPasso3::EstadoAnalisado);
+    EXPECT_EQ(Tela->btAjustarElemento2->frameShadow(), QFrame::Raised);
+
+    // The instruction panel hides at the track bar's second position.
+    Tela->btnInfo->setValue(1);
+    EXPECT_FALSE(Tela->pnlInstrucao->isVisible());
+    Tela->btnInfo->setValue(0);
+    EXPECT_TRUE(Tela->pnlInstrucao->isVisible());
+    EXPECT_TRUE(Mensagens->Mensagens().empty()) << MensagensMostradas().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(FrmPasso3Test, ValuesHaveOneDecimalTiesToEvenWithTheLocaleSeparator)
+{
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const struct { double valor; const char *texto; } casos[] = {
+        {12.25, "12,2"}, {2.46, "2,5"}, {3.0, "3"}, {0.25, "0,2"}, {0.75, "0,8"}, {-4.56, "-4,6"}, {1234.5, "1234,5"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TfrmPasso3::FormatarValor(c.valor), QString::fromUtf8(c.texto)) << c.valor;
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(TfrmPasso3::FormatarValor(2.46), QStringLiteral("2.5"));
+    QLocale::setDefault(antes);
+}
+
+TEST_F(FrmPasso3Test, ConfirmingTheLastMissingTestMakesTheSheetComplete)
+{
+    TFolhaDeTeste *folha = Folha(TTipoFolha::EscadasECirculos, 837510);
+    arvore::MarcarEscadas(*folha, E, S::Nenhum);
+    arvore::MarcarEscadas(*folha, D, S::Nenhum);
+    arvore::MarcarCirculos(*folha, E, S::Nenhum);
+    Mostrar();
+    EXPECT_EQ(Tela->NodeDaFolha(folha)->data(0, Qt::UserRole + 1).toInt(), 1);
+    Abrir(folha);
+    EXPECT_EQ(Textos(Tela->tvFolhaAnalise->topLevelItem(0)), (QStringList{"Mão Esquerda", "Mão Direita"}));
+
+    Escolher(Area, D, T::Circulos, S::Nenhum);
+    MarcarCirculos();
+    Tela->btExecutarAnalise->click();
+    EXPECT_EQ(Tela->NodeDaFolha(folha)->data(0, Qt::UserRole + 1).toInt(), 1);
+    Tela->btConfirmarAnalise->click();
+
+    EXPECT_TRUE(Mensagens->Mensagens().empty()) << MensagensMostradas().join(QLatin1Char('|')).toStdString();
+    ExpectBotoes(TfrmPasso3::EstadoFolhaAberta);
+    EXPECT_EQ(Tela->NodeDaFolha(folha)->data(0, Qt::UserRole + 1).toInt(), 0);
+    EXPECT_FALSE(Tela->GetController()->PossuiTesteAtivo());
+    ASSERT_TRUE(Tela->EsperarImagem());
+    EXPECT_EQ(View().GetImagem().size(), QSize(Largura, Altura));
+    EXPECT_EQ(View().QtdObjetos(), 0);
+    // Saved with the examinee: the circles of the right hand are in the database.
+    ASSERT_NE(Candidato->GetID(), -1);
+    const auto linhas = TRawDb(Instalacao.Banco).Rows(QStringLiteral("SELECT Tipo, Mao, DP FROM Teste WHERE Tipo = 'CI' ORDER BY Mao"));
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_EQ(linhas[0][1].toString(), QStringLiteral("D"));
+    EXPECT_NEAR(linhas[0][2].toDouble(), 4.0, 0.2);
+}
+
+TEST_F(FrmPasso3Test, AnAnalysedTestIsDisabledInThePopupForThatHandOnAnySheet)
+{
+    TFolhaDeTeste *primeira = Folha(TTipoFolha::Lineogramas, 837509);
+    TFolhaDeTeste *segunda = Folha(TTipoFolha::Lineogramas, 837600);
+    arvore::MarcarLineogramas(*primeira, D, S::Horizontais);
+    Mostrar();
+    Abrir(segunda);
+    Arrastar(Area.topLeft(), Area.bottomRight());
+
+    const QString horizontais = NomeTeste(T::Lineogramas, S::Horizontais);
+    ASSERT_NE(ItemDoMenu(D, horizontais), nullptr);
+    EXPECT_FALSE(ItemDoMenu(D, horizontais)->isEnabled());
+    EXPECT_TRUE(ItemDoMenu(E, horizontais)->isEnabled());
+    EXPECT_TRUE(ItemDoMenu(D, NomeTeste(T::Lineogramas, S::Verticais))->isEnabled());
+    EXPECT_EQ(Tela->MenuTestes()->actions().size(), 2);
+    EXPECT_EQ(Tela->MenuTestes()->actions()[0]->text(), QStringLiteral("Mão Esquerda"));
+    EXPECT_FALSE(Tela->EscolherTeste(D, T::Lineogramas, S::Horizontais));
+
+    // Dropping the selection takes the popup away.
+    Clicar(QPoint(5, 5));
+    EXPECT_EQ(Tela->GetEstadoDoTeste(), TfrmPasso3::EstadoFolhaAberta);
+    EXPECT_TRUE(Tela->MenuTestes()->isEmpty());
+}
+
+TEST_F(FrmPasso3Test, LeftHandStairsAndCirclesAreTurnedHalfWayRound)
+{
+    TFolhaDeTeste *folha = Folha(TTipoFolha::EscadasECirculos, 837510);
+    Mostrar();
+    Abrir(folha);
+    // The black block lies in the upper left corner of the sheet.
+    const QRect area(QPoint(0, 0), QPoint(449, 349));
+    const struct { TMao mao; T tipo; bool girada; } casos[] = {
+        {E, T::Escadas, true}, {D, T::Escadas, false}, {E, T::Circulos, true}, {D, T::Circulos, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE((NomeMao(c.mao) + NomeTipoDeTeste(c.tipo)).toStdString());
+        ASSERT_TRUE(Tela->EsperarImagem());
+        Escolher(area, c.mao, c.tipo, S::Nenhum);
+        const QImage &imagem = View().GetImagem();
+        ASSERT_EQ(imagem.size(), area.size());
+        EXPECT_EQ(View().GetDpiY(), 150);
+        EXPECT_EQ(qGray(imagem.pixel(10, 10)) < 100, !c.girada);
+        EXPECT_EQ(qGray(imagem.pixel(439, 339)) < 100, c.girada);
+        Tela->btUndo->click();
+        EXPECT_EQ(Tela->GetEstadoDoTeste(), TfrmPasso3::EstadoFolhaAberta);
+        EXPECT_EQ(folha->GetTestes().GetCount(), 0);
+    }
+}
+
+TEST_F(FrmPasso3Test, SelectingTwoMarksWarnsAndClearsTheSelection)
+{
+    TFolhaDeTeste *folha = Folha(TTipoFolha::Lineogramas, 837509);
+    Mostrar();
+    Abrir(folha);
+    Escolher(Area, D, T::Lineogramas, S::Horizontais);
+    MarcarLineogramaHorizontal();
+    // As an assistive tool switches it, without a click.
+    Tela->imgSelect->setChecked(true);
+    ASSERT_EQ(Tela->GetEstadoDoTeste(), TfrmPasso3::EstadoSelecao);
+
+    Clicar(Px(70, 60));
+    EXPECT_EQ(Tela->Vetorizador().QtdObjetosSelecionados(), 1);
+    EXPECT_TRUE(Mensagens->Mensagens().empty());
+    Clicar(Px(60, 55), Qt::ShiftModifier);
+
+    ASSERT_EQ(Mensagens->Mensagens().size(), 1u);
+    EXPECT_EQ(Mensagens->Mensagens()[0].Texto, QStringLiteral("Só é permitido selecionar um elemento gráfico de cada vez."));
+    EXPECT_EQ(Mensagens->Mensagens()[0].Tipo, TTipoMensagem::tmAlerta);
+    EXPECT_EQ(Tela->Vetorizador().QtdObjetosSelecionados(), 0);
+    EXPECT_EQ(Tela->GetEstadoDoTeste(), TfrmPasso3::EstadoSelecao);
+}
+
+TEST_F(FrmPasso3Test, MovingAMarkAfterTheAnalysisListsTheValuesAgain)
+{
+    TFolhaDeTeste *folha = Folha(TTipoFolha::Lineogramas, 837509);
+    Mostrar();
+    Abrir(folha);
+    Escolher(Area, D, T::Lineogramas, S::Horizontais);
+    MarcarLineogramaHorizontal();
+    Tela->btExecutarAnalise->click();
+    const QStringList antes = Textos(Tela->NodeTesteAtual());
+    Tela->imgSelect->click();
+
+    // Drag the drawn line 5 mm further from the model: its deviation grows.
+    Clicar(Px(60, 55));
+    Arrastar(Px(60, 55), Px(60, 50));
+    EXPECT_EQ(Tela->GetEstadoDoTeste(), TfrmPasso3::EstadoSelecao);
+    EXPECT_TRUE(Mensagens->Mensagens().empty()) << MensagensMostradas().join(QLatin1Char('|')).toStdString();
+    const QStringList depois = Textos(Tela->NodeTesteAtual());
+    EXPECT_EQ(depois.size(), antes.size());
+    EXPECT_NE(depois, antes);
+    const auto *reta = dynamic_cast<const TReta *>(Tela->GetController()->ObterTesteAtivo().GetElementos().GetItems(1));
+    ASSERT_NE(reta, nullptr);
+    EXPECT_NEAR(reta->GetP1().GetY(), 50, 0.3);
+}
+
+TEST_F(FrmPasso3Test, UndoInState1KeepsTheTreeAndInState3DropsTheTest)
+{
+    TFolhaDeTeste *folha = Folha(TTipoFolha::Lineogramas, 837509);
+    arvore::MarcarLineogramas(*folha, E, S::Verticais);
+    Mostrar();
+    Abrir(folha);
+    QTreeWidgetItem *raiz = Tela->tvFolhaAnalise->topLevelItem(0);
+    const QStringList arvoreAntes = Textos(raiz) + Textos(raiz->child(0));
+
+    Arrastar(Area.topLeft(), Area.bottomRight());
+    Tela->btUndo->click();
+    EXPECT_EQ(Tela->GetEstadoDoTeste(), TfrmPasso3::EstadoFolhaAberta);
+    EXPECT_EQ(Tela->tvFolhaAnalise->topLevelItem(0), raiz);
+    EXPECT_EQ(Textos(raiz) + Textos(raiz->child(0)), arvoreAntes);
+    EXPECT_FALSE(Tela->Vetorizador().PossuiAreaSelecionada());
+
+    ASSERT_TRUE(Tela->EsperarImagem());
+    Escolher(Area, D, T::Lineogramas, S::Horizontais);
+    EXPECT_EQ(Textos(Tela->tvFolhaAnalise->topLevelItem(0)), (QStringList{"Mão Esquerda", "Mão Direita"}));
+    Arrastar(Px(20, 60), Px(120, 60));
+    EXPECT_EQ(Tela->GetEstadoDoTeste(), TfrmPasso3::EstadoMarcando);
+    EXPECT_EQ(folha->GetTestes().GetCount(), 2);
+    Tela->btUndo->click();
+
+    EXPECT_EQ(Tela->GetEstadoDoTeste(), TfrmPasso3::EstadoFolhaAberta);
+    EXPECT_EQ(folha->GetTestes().GetCount(), 1);
+    EXPECT_EQ(Textos(Tela->tvFolhaAnalise->topLevelItem(0)), (QStringList{"Mão Esquerda"}));
+    EXPECT_EQ(Tela->NodeTesteAtual(), nullptr);
+    EXPECT_EQ(View().QtdObjetos(), 0);
+    ASSERT_TRUE(Tela->EsperarImagem());
+    EXPECT_EQ(View().GetImagem().size(), QSize(Largura, Altura));
+}
+
+TEST_F(FrmPasso3Test, DeletingTheLastTestOfAHandRemovesTheHandNode)
+{
+    TFolhaDeTeste *folha = Folha(TTipoFolha::Lineogramas, 837509);
+    arvore::MarcarLineogramas(*folha, D, S::Horizontais);
+    arvore::MarcarLineogramas(*folha, E, S::Verticais);
+    TQVT2Business::SaveCandidato(*Candidato);
+    Mostrar();
+    Abrir(folha);
+    QTreeWidgetItem *raiz = Tela->tvFolhaAnalise->topLevelItem(0);
+    ASSERT_EQ(Textos(raiz), (QStringList{"Mão Direita", "Mão Esquerda"}));
+    QTreeWidgetItem *teste = raiz->child(0)->child(0);
+    EXPECT_FALSE(Tela->btExcluirTeste->isEnabled());
+
+    // A hand node cannot be deleted; a test node can, in state 0.
+    Tela->tvFolhaAnalise->setCurrentItem(raiz->child(0));
+    EXPECT_FALSE(Tela->btExcluirTeste->isEnabled());
+    Tela->tvFolhaAnalise->setCurrentItem(teste);
+    ASSERT_TRUE(Tela->btExcluirTeste->isEnabled());
+
+    // "Não" keeps it.
+    Mensagens->QueueAnswer(7);
+    Tela->btExcluirTeste->click();
+    ASSERT_EQ(Mensagens->Mensagens().size(), 1u);
+    EXPECT_EQ(Mensagens->Mensagens()[0].Texto,
+              QStringLiteral("Confirma a exclusão do teste: Lineogramas Horizontais da Mão Direita?"));
+    EXPECT_EQ(Mensagens->Mensagens()[0].Padrao, TBotaoPadrao::bpSegundo);
+    EXPECT_EQ(folha->GetTestes().GetCount(), 2);
+
+    Tela->tvFolhaAnalise->setCurrentItem(Tela->tvFolhaAnalise->topLevelItem(0)->child(0)->child(0));
+    Mensagens->QueueAnswer(6);
+    Tela->btExcluirTeste->click();
+    EXPECT_EQ(folha->GetTestes().GetCount(), 1);
+    EXPECT_EQ(Textos(Tela->tvFolhaAnalise->topLevelItem(0)), (QStringList{"Mão Esquerda"}));
+    EXPECT_EQ(TRawDb(Instalacao.Banco).Rows(QStringLiteral("SELECT Mao FROM Teste")),
+              (QList<QVariantList>{QVariantList{QStringLiteral("E")}}));
+}
+
+TEST_F(FrmPasso3Test, ARefusedMarkLeavesTheViewWithItsMessage)
+{
+    TFolhaDeTeste *folha = Folha(TTipoFolha::EscadasECirculos, 837510);
+    Mostrar();
+    Abrir(folha);
+    Escolher(Area, D, T::Circulos, S::Nenhum);
+    MarcarCirculos();
+    ASSERT_EQ(View().QtdObjetos(), 2);
+    Arrastar(Px(60, 60), Px(70, 70));
+
+    ASSERT_EQ(Mensagens->Mensagens().size(), 1u);
+    EXPECT_EQ(Mensagens->Mensagens()[0].Tipo, TTipoMensagem::tmErro);
+    EXPECT_FALSE(Mensagens->Mensagens()[0].Texto.isEmpty());
+    EXPECT_EQ(View().QtdObjetos(), 2);
+    EXPECT_EQ(Tela->GetController()->ObterTesteAtivo().GetElementos().GetCount(), 2);
+    EXPECT_EQ(Tela->GetEstadoDoTeste(), TfrmPasso3::EstadoMarcando);
+}
+
+TEST_F(FrmPasso3Test, LeavingOrSwitchingSheetsMidAnalysisAsksFirst)
+{
+    TFolhaDeTeste *primeira = Folha(TTipoFolha::Lineogramas, 837509);
+    TFolhaDeTeste *segunda = Folha(TTipoFolha::ZigueZague, 76635);
+    Mostrar();
+    Abrir(primeira);
+    bool allow = false;
+    Tela->BeforeCancel(allow);
+    EXPECT_TRUE(allow);
+    EXPECT_TRUE(Mensagens->Mensagens().empty());
+
+    Escolher(Area, D, T::Lineogramas, S::Horizontais);
+    Arrastar(Px(20, 60), Px(120, 60));
+    Mensagens->QueueAnswer(7);
+    Tela->AbrirFolha(segunda);
+    ASSERT_EQ(Mensagens->Mensagens().size(), 1u);
+    EXPECT_EQ(Mensagens->Mensagens()[0].Texto,
+              QStringLiteral("Você está no meio da análise de um teste, deseja sair assim mesmo?"));
+    EXPECT_EQ(Mensagens->Mensagens()[0].Padrao, TBotaoPadrao::bpSegundo);
+    EXPECT_EQ(Tela->GetFolhaAtual(), primeira);
+    EXPECT_EQ(Tela->GetEstadoDoTeste(), TfrmPasso3::EstadoMarcando);
+    EXPECT_EQ(primeira->GetTestes().GetCount(), 1);
+
+    Mensagens->QueueAnswer(6);
+    Tela->AbrirFolha(segunda);
+    ASSERT_TRUE(Tela->EsperarImagem());
+    EXPECT_EQ(Tela->GetFolhaAtual(), segunda);
+    EXPECT_EQ(Tela->GetEstadoDoTeste(), TfrmPasso3::EstadoFolhaAberta);
+    EXPECT_EQ(primeira->GetTestes().GetCount(), 0);
+    EXPECT_FALSE(Tela->NodeDaFolha(primeira)->font(0).bold());
+    EXPECT_TRUE(Tela->NodeDaFolha(segunda)->font(0).bold());
+
+    QString anterior, proximo;
+    Tela->GetButtonCaption(anterior, proximo);
+    EXPECT_EQ(anterior, QStringLiteral("Captura das Folhas"));
+    EXPECT_EQ(proximo, QStringLiteral("Resultado da Mensuração"));
+}
