@@ -1,0 +1,121 @@
+#pragma once
+
+#include "model/Vocabulario.h"
+
+#include <QMap>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <vector>
+
+class QWidget;
+class TFolhaDeTeste;
+class TfrmPasso3;
+
+// One mark of a truth file, in pixels of the whole sheet image.
+struct RMarcaVerdade
+{
+    enum TTipo { Reta, Clique, Retangulo, Vertices };
+    TTipo Tipo = Reta;
+    QVector<QPoint> Pontos;   // two for a line or a box, one for a click, the clicks of a polyline
+};
+
+// One sub-test of a truth file: what it is, the area a psychologist selects
+// for it and the marks made on it, in the order of the marking.
+struct RSubtesteVerdade
+{
+    TTiposDeTeste Tipo = TTiposDeTeste::Lineogramas;
+    TSubTiposDeTeste SubTipo = TSubTiposDeTeste::Nenhum;
+    TMao Mao = TMao::Direita;
+    QRect Area;               // the last column and row included
+    std::vector<RMarcaVerdade> Marcas;
+    // The values the marks give, by the names the analysis lists.
+    QMap<QString, double> Valores;
+};
+
+// The truth file that lies beside a demonstration sheet image (same name,
+// ".json"); its format is described in the README.
+struct RFolhaVerdade
+{
+    TTipoFolha TipoFolha = TTipoFolha::Lineogramas;
+    int32_t Numero = 0;
+    int DpiX = 0;
+    int DpiY = 0;
+    std::vector<RSubtesteVerdade> Subtestes;
+
+    // Raises EAppAbstractException with a Portuguese message when the file
+    // cannot be read or does not follow the format.
+    static RFolhaVerdade Ler(const QString &arquivo);
+    // The truth file of a sheet image: the same path ending in ".json".
+    static QString ArquivoDaImagem(const QString &imagem);
+};
+
+// Plays the marks of a truth file through the analysis step, as a person
+// would with the mouse: the area dragged over the sheet, the test chosen in
+// the view's popup, every mark dragged or clicked at the screen position of
+// its image pixel, then "Analisar" and "Confirmar Análise" clicked. Only
+// input events reach the screen; nothing is called on the controllers.
+//
+// The view is zoomed so that each image pixel covers at least one screen
+// pixel where the gesture fits on screen, and scrolled to show each gesture.
+class TReproducaoMarcacao
+{
+public:
+    explicit TReproducaoMarcacao(TfrmPasso3 &tela);
+
+    // Pause between two gestures, in milliseconds (the event loop runs
+    // meanwhile, so the screen shows each step).
+    void SetIntervalo(int ms) { FIntervalo = ms; }
+    // False: after "Analisar" the marks are dropped ("Desfazer Marcações")
+    // instead of confirmed, so the same sub-test can be played again.
+    void SetConfirmar(bool confirmar) { FConfirmar = confirmar; }
+
+    // How long the screen took, in nanoseconds, in the last sub-test: from
+    // each mark's button release until the screen had handled it (the
+    // instruction updated), and from the click on "Analisar" until the
+    // values were listed.
+    const std::vector<qint64> &GetTemposDeSoltura() const { return FTemposDeSoltura; }
+    qint64 GetTempoAnalisar() const { return FTempoAnalisar; }
+
+    // Opens the sheet and plays every sub-test of the truth, confirming each.
+    // Returns an empty text on success, otherwise the first failure: a
+    // message the screen showed, or what the replay could not do.
+    QString ReproduzirFolha(TFolhaDeTeste &folha, const RFolhaVerdade &verdade);
+    // The sub-tests of the last sheet left out because the assessment held
+    // them already.
+    const QStringList &GetIgnorados() const { return FIgnorados; }
+    // Plays one sub-test on the sheet open in the screen.
+    QString ReproduzirSubteste(const RSubtesteVerdade &subteste);
+
+private:
+    // Each step raises EAppAbstractException with the failure.
+    void Pausa(int ms) const;
+    void SelecionarArea(const QRect &area);
+    void EscolherNoMenu(TMao mao, TTiposDeTeste tipo, TSubTiposDeTeste subTipo);
+    void Marcar(const RMarcaVerdade &marca, const RSubtesteVerdade &subteste);
+    // Returns how long the release took to handle, in nanoseconds.
+    qint64 ClicarBotao(QWidget *botao);
+    void Soltar(const QPoint &posicao);
+    // Screen position in the viewport of an image pixel, the view scrolled
+    // (and zoomed out if needed) so that every pixel of 'visiveis' shows.
+    void MostrarPixels(const QVector<QPoint> &visiveis);
+    QPoint NaTela(const QPoint &pixel) const;
+    void Mouse(int tipo, const QPoint &posicao, Qt::MouseButton botao, Qt::MouseButtons botoes);
+    void VerificarMensagens(const QString &passo);
+    QWidget *EsperarPopup(QWidget *diferenteDe, int limiteMs);
+    void ClicarNoMenu(QWidget *menu, const QString &texto);
+
+    TfrmPasso3 &FTela;
+    int FIntervalo = 0;
+    // Marks are given on the whole sheet: where the selected area starts
+    // and whether the cropped image was turned.
+    QRect FAreaRecortada;
+    bool FGirada = false;
+    QStringList FIgnorados;
+    bool FConfirmar = true;
+    std::vector<qint64> FTemposDeSoltura;
+    qint64 FTempoAnalisar = 0;
+};
