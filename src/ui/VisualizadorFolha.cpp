@@ -975,11 +975,46 @@ void TVisualizadorFolha::AtualizarStatus(const QPointF &posicaoViewport)
 
 // --- Events ------------------------------------------------------------------
 
+bool TVisualizadorFolha::CancelarGesto()
+{
+    bool cancelou = false;
+    switch (FGesto) {
+    case TGesto::Desenho:
+    case TGesto::Area:
+        cancelou = true;
+        break;
+    case TGesto::Mover:
+    case TGesto::Alca:
+        if (ExisteObjeto(FObjetoGesto))
+            SetPontos(FObjetoGesto, FPontosAntes);
+        FObjetoGesto = -1;
+        cancelou = true;
+        break;
+    default:
+        break;
+    }
+    if (cancelou) {
+        FGesto = TGesto::Nenhum;
+        FIgnorarSoltura = true;
+    }
+    if (FModo == TModoMouseFolha::PoliLinha && ExisteObjeto(FPoliLinhaAtual)) {
+        // Not yet a mark of anyone: the polyline is only taken when it ends.
+        const int poliLinha = FPoliLinhaAtual;
+        FPoliLinhaAtual = -1;
+        RemoverObjeto(poliLinha);
+        cancelou = true;
+    }
+    if (cancelou)
+        viewport()->update();
+    return cancelou;
+}
+
 void TVisualizadorFolha::mousePressEvent(QMouseEvent *event)
 {
     const QPointF pos = event->position();
     if (FGesto != TGesto::Nenhum)
         return;
+    FIgnorarSoltura = false;
     if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && FEspacoPressionado)) {
         FGesto = TGesto::Panorama;
         FBotaoGesto = event->button();
@@ -1112,6 +1147,12 @@ void TVisualizadorFolha::mouseReleaseEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    if (FIgnorarSoltura && botao == Qt::LeftButton) {
+        FIgnorarSoltura = false;
+        event->accept();
+        AtualizarStatus(pos);
+        return;
+    }
     if (!TemImagem()) {
         QGraphicsView::mouseReleaseEvent(event);
         return;
@@ -1213,6 +1254,11 @@ void TVisualizadorFolha::wheelEvent(QWheelEvent *event)
 void TVisualizadorFolha::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modificadores = event->modifiers() & ~Qt::KeypadModifier;
+    // Esc drops a drawing; with nothing to drop it goes on to the window.
+    if (event->key() == Qt::Key_Escape && modificadores == Qt::NoModifier && CancelarGesto()) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Space) {
         if (!event->isAutoRepeat()) {
             FEspacoPressionado = true;

@@ -123,6 +123,11 @@ public:
     TModoMouseFolha GetModoMouse() const { return FModo; }
     // Leaving polyline mode ends the polyline being drawn.
     void SetModoMouse(TModoMouseFolha modo);
+    // Esc: drops the gesture in progress: a line, box or area being dragged,
+    // the polyline being clicked, a mark being moved or resized (it goes
+    // back where it was). The release that follows reports nothing. True
+    // when there was something to drop.
+    bool CancelarGesto();
 
     // --- Area selection ----------------------------------------------------
     bool TemSelecao() const { return !FSelecao.isNull(); }
@@ -261,6 +266,8 @@ private:
     QVector<QPoint> FPontosAntes;
     bool FAlterouGesto = false;
     bool FEspacoPressionado = false;
+    // The left button's release after an Esc ends nothing.
+    bool FIgnorarSoltura = false;
     bool FMouseSobre = false;
     QPoint FPixelMouse;
 

@@ -6,6 +6,7 @@
 #include "persistence/PersistenceTestSupport.h"
 #include "services/QVT2Business.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -390,4 +391,40 @@ TEST_F(FrmPasso3Test, LeavingOrSwitchingSheetsMidAnalysisAsksFirst)
     Tela->GetButtonCaption(anterior, proximo);
     EXPECT_EQ(anterior, QStringLiteral("Captura das Folhas"));
     EXPECT_EQ(proximo, QStringLiteral("Resultado da Mensuração"));
+}
+
+TEST_F(FrmPasso3Test, EscDropsTheDrawingInProgress)
+{
+    TFolhaDeTeste *folha = Folha(TTipoFolha::Lineogramas, 837509);
+    Mostrar();
+    Abrir(folha);
+    Escolher(Area, D, T::Lineogramas, S::Horizontais);
+    const QPointF a = NaTela(Px(20, 60)), b = NaTela(Px(120, 60));
+    Enviar(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+    Enviar(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&View(), &esc);
+    EXPECT_TRUE(esc.isAccepted());
+    Enviar(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+
+    EXPECT_EQ(View().QtdObjetos(), 0);
+    EXPECT_EQ(Tela->GetEstadoDoTeste(), TfrmPasso3::EstadoTesteEscolhido);
+    EXPECT_TRUE(Mensagens->Mensagens().empty());
+    // The next drag draws as usual.
+    Arrastar(Px(20, 60), Px(120, 60));
+    EXPECT_EQ(View().QtdObjetos(), 1);
+    EXPECT_EQ(Tela->GetEstadoDoTeste(), TfrmPasso3::EstadoMarcando);
+
+    // A polyline being clicked goes away; with nothing to drop, Esc goes on
+    // to the window.
+    View().SetModoMouse(TModoMouseFolha::PoliLinha);
+    Clicar(Px(30, 30));
+    Clicar(Px(40, 40));
+    ASSERT_EQ(View().QtdObjetos(), 2);
+    QKeyEvent esc2(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&View(), &esc2);
+    EXPECT_EQ(View().QtdObjetos(), 1);
+    QKeyEvent esc3(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&View(), &esc3);
+    EXPECT_FALSE(esc3.isAccepted());
 }
