@@ -6,6 +6,8 @@
 #include "ui/MessageBoxPresenter.h"
 #include "ui/SingleInstance.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <memory>
 
@@ -17,6 +19,14 @@ int main(int argc, char *argv[])
     TDorvApplication app(argc, argv);
 
     SetMessagePresenter(std::make_unique<TMessageBoxPresenter>());
+
+    TDemonstracaoMarcacao::ROpcoes demonstracao;
+    QString erroArgumentos;
+    const bool demonstrar = TDemonstracaoMarcacao::LerArgumentos(QCoreApplication::arguments(), demonstracao, erroArgumentos);
+    if (!erroArgumentos.isEmpty()) {
+        std::fprintf(stderr, "%s\n", erroArgumentos.toLocal8Bit().constData());
+        return 2;
+    }
 
     // A second start brings the running window to the front and ends at
     // once, without a window or a message. The installation's lock may also
@@ -37,6 +47,8 @@ int main(int argc, char *argv[])
 
     TDorvProgram program;
     program.AttachSingleInstance(&instance);
+    if (demonstrar)
+        program.SetDemonstracao(demonstracao);
     try {
         program.Start();
         return program.Run();

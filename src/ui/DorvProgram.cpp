@@ -6,13 +6,18 @@
 #include "SingleInstance.h"
 
 #include "core/Configuracao.h"
+#include "core/General.h"
+#include "core/Logger.h"
 #include "core/LoggerDataModule.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
+
+#include <cstdio>
 
 TDorvProgram::TDorvProgram() = default;
 
@@ -36,6 +41,32 @@ void TDorvProgram::Start()
     // there ends the program through the failure handler.
     FMainWindow = std::make_unique<TfrmPrincipal>();
     FMainWindow->showMaximized();
+    if (FOpcoesDemonstracao)
+        QTimer::singleShot(0, this, [this] { ExecutarDemonstracao(); });
+}
+
+void TDorvProgram::SetDemonstracao(const TDemonstracaoMarcacao::ROpcoes &opcoes)
+{
+    FOpcoesDemonstracao = std::make_unique<TDemonstracaoMarcacao::ROpcoes>(opcoes);
+}
+
+void TDorvProgram::ExecutarDemonstracao()
+{
+    FDemonstracao = std::make_unique<TDemonstracaoMarcacao>(*FOpcoesDemonstracao);
+    const QString falha = FDemonstracao->Executar(FMainWindow.get());
+    if (!falha.isEmpty())
+        TLogger::GetInstance().Error(QStringLiteral("Demonstração da marcação: %1").arg(falha));
+    else
+        TLogger::GetInstance().Info(QStringLiteral("Demonstração da marcação concluída: %1 subtestes confirmados.")
+                                        .arg(FDemonstracao->QtdSubtestes()));
+    if (FOpcoesDemonstracao->SairAoTerminar) {
+        if (!falha.isEmpty())
+            std::fprintf(stderr, "%s\n", falha.toLocal8Bit().constData());
+        QCoreApplication::exit(falha.isEmpty() ? 0 : 1);
+        return;
+    }
+    if (!falha.isEmpty())
+        MyMessageDlg(falha, TTipoMensagem::tmErro, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
 }
 
 void TDorvProgram::CarregarTraducoes()
@@ -59,6 +90,8 @@ int TDorvProgram::Run()
 
 void TDorvProgram::Shutdown()
 {
+    // The demonstration's wizard lies over the main window.
+    FDemonstracao.reset();
     FMainWindow.reset();
     // The database connections go before the log and the configuration they use.
     FreeDAOFacade();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DemonstracaoMarcacao.h"
+
 #include <QObject>
 
 #include <memory>
@@ -37,10 +39,18 @@ public:
 
     void BringToFront();
 
+    // Once the main window shows, the marking demonstration runs for the
+    // examinee (Dorv --demonstrar-marcacao); with SairAoTerminar the program
+    // ends when it is done, with exit code 0 or 1.
+    void SetDemonstracao(const TDemonstracaoMarcacao::ROpcoes &opcoes);
+
 private:
     void CarregarTraducoes();
+    void ExecutarDemonstracao();
 
     std::unique_ptr<QTranslator> FTradutor;
     std::unique_ptr<TLoggerDataModule> FLoggerDataModule;
     std::unique_ptr<QWidget> FMainWindow;
+    std::unique_ptr<TDemonstracaoMarcacao::ROpcoes> FOpcoesDemonstracao;
+    std::unique_ptr<TDemonstracaoMarcacao> FDemonstracao;
 };

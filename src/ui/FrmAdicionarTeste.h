@@ -31,6 +31,10 @@ public:
     int PaginaAtual() const;
     TFormWizard *GetPaginaAtual() const { return Pagina(PaginaAtual()); }
 
+    // Shows a page directly, without the checks and the save of "next"
+    // (the marking demonstration opens the wizard on step 3).
+    void MostrarPasso(int indice) { IrParaPagina(indice); }
+
     void SetNextButtonIsVisible(bool b);
     void SetNextButtonIsEnable(bool b);
     void SetPreviousButtonIsVisible(bool b);

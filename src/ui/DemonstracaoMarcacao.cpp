@@ -1,0 +1,81 @@
+#include "DemonstracaoMarcacao.h"
+
+#include "FrmAdicionarTeste.h"
+#include "FrmPasso3.h"
+#include "ReproducaoMarcacao.h"
+
+#include "core/Exceptions.h"
+#include "core/Logger.h"
+#include "model/Avaliacao.h"
+#include "model/Candidato.h"
+#include "model/FolhaDeTeste.h"
+#include "services/QVT2Business.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+bool TDemonstracaoMarcacao::LerArgumentos(const QStringList &argumentos, ROpcoes &opcoes, QString &erro)
+{
+    const qsizetype i = argumentos.indexOf(QStringLiteral("--demonstrar-marcacao"));
+    if (i < 0)
+        return false;
+    bool ok = false;
+    opcoes.Candidato = i + 1 < argumentos.size() ? argumentos[i + 1].toInt(&ok) : -1;
+    if (!ok || opcoes.Candidato <= 0)
+        erro = QStringLiteral("--demonstrar-marcacao precisa do identificador do candidato.");
+    opcoes.SairAoTerminar = argumentos.contains(QStringLiteral("--sair-ao-terminar"));
+    const qsizetype j = argumentos.indexOf(QStringLiteral("--intervalo"));
+    if (j >= 0) {
+        opcoes.IntervaloMs = j + 1 < argumentos.size() ? argumentos[j + 1].toInt(&ok) : -1;
+        if (!ok || opcoes.IntervaloMs < 0)
+            erro = QStringLiteral("--intervalo precisa de um número de milissegundos.");
+    }
+    return true;
+}
+
+TDemonstracaoMarcacao::TDemonstracaoMarcacao(const ROpcoes &opcoes)
+    : FOpcoes(opcoes)
+{
+}
+
+TDemonstracaoMarcacao::~TDemonstracaoMarcacao()
+{
+    // The wizard's pages hold the examinee: they go first.
+    FWizard.reset();
+}
+
+QString TDemonstracaoMarcacao::Executar(QWidget *janela)
+{
+    try {
+        FCandidato = TQVT2Business::LoadCandidato(FOpcoes.Candidato);
+        if (FCandidato->GetID() != FOpcoes.Candidato || FCandidato->GetAvaliacao() == nullptr)
+            return QStringLiteral("O candidato %1 não existe.").arg(FOpcoes.Candidato);
+        FWizard = std::make_unique<TfrmAdicionarTeste>(*FCandidato, janela);
+        FWizard->show();
+        FWizard->MostrarPasso(2);
+        auto *passo3 = dynamic_cast<TfrmPasso3 *>(FWizard->Pagina(2));
+        DORV_ASSERT(passo3 != nullptr, QStringLiteral("O passo 3 do assistente não é a análise."));
+        TReproducaoMarcacao reproducao(*passo3);
+        reproducao.SetIntervalo(FOpcoes.IntervaloMs);
+        TFolhasDeTeste &folhas = FCandidato->GetAvaliacao()->GetFolhasDeTeste();
+        int folhasComVerdade = 0;
+        for (int i = 0; i < folhas.GetCount(); ++i) {
+            TFolhaDeTeste &folha = *folhas.GetItems(i);
+            const QString arquivo = RFolhaVerdade::ArquivoDaImagem(folha.GetNomeArquivoCompleto());
+            if (!QFileInfo::exists(arquivo))
+                continue;
+            ++folhasComVerdade;
+            const RFolhaVerdade verdade = RFolhaVerdade::Ler(arquivo);
+            const QString falha = reproducao.ReproduzirFolha(folha, verdade);
+            if (!falha.isEmpty())
+                return QStringLiteral("Folha %1: %2").arg(folha.GetNomeArquivo(), falha);
+            FQtdSubtestes += static_cast<int>(verdade.Subtestes.size()) - static_cast<int>(reproducao.GetIgnorados().size());
+            TLogger::GetInstance().Info(QStringLiteral("Demonstração da marcação: folha %1 marcada.").arg(folha.GetNomeArquivo()));
+        }
+        if (folhasComVerdade == 0)
+            return QStringLiteral("Nenhuma folha do candidato %1 tem arquivo de marcações ao lado da imagem.").arg(FOpcoes.Candidato);
+        return QString();
+    } catch (const EAppException &e) {
+        return e.Message();
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+class QWidget;
+class TCandidato;
+class TfrmAdicionarTeste;
+class TfrmPasso3;
+
+// "Dorv --demonstrar-marcacao ID [--sair-ao-terminar] [--intervalo MS]":
+// the test wizard opened on step 3 for the examinee, and the truth file
+// beside each sheet image replayed through the screen, every sub-test
+// confirmed.
+class TDemonstracaoMarcacao
+{
+public:
+    struct ROpcoes
+    {
+        int32_t Candidato = -1;
+        bool SairAoTerminar = false;
+        int IntervaloMs = 250;
+    };
+
+    // Reads the options from the program's arguments. False without
+    // --demonstrar-marcacao; a malformed option sets erro.
+    static bool LerArgumentos(const QStringList &argumentos, ROpcoes &opcoes, QString &erro);
+
+    explicit TDemonstracaoMarcacao(const ROpcoes &opcoes);
+    ~TDemonstracaoMarcacao();
+
+    // Loads the examinee, opens the wizard over 'janela' on step 3 and plays
+    // every truth file. Returns an empty text when every sub-test was
+    // confirmed, otherwise the first failure.
+    QString Executar(QWidget *janela);
+
+    TfrmAdicionarTeste *Wizard() const { return FWizard.get(); }
+    int QtdSubtestes() const { return FQtdSubtestes; }
+
+private:
+    ROpcoes FOpcoes;
+    std::unique_ptr<TCandidato> FCandidato;
+    std::unique_ptr<TfrmAdicionarTeste> FWizard;
+    int FQtdSubtestes = 0;
+};
