@@ -5,6 +5,7 @@
 #include "model/Teste.h"
 #include "persistence/PersistenceTestSupport.h"
 #include "services/QVT2Business.h"
+#include "ui/FrmAdicionarTeste.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -427,4 +428,38 @@ TEST_F(FrmPasso3Test, EscDropsTheDrawingInProgress)
     QKeyEvent esc3(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&View(), &esc3);
     EXPECT_FALSE(esc3.isAccepted());
+}
+
+TEST_F(FrmPasso3Test, InTheWizardMovingOnMidAnalysisAsksAndSavesNoHalfMarkedTest)
+{
+    TFolhaDeTeste *folha = Folha(TTipoFolha::Lineogramas, 837509);
+    TQVT2Business::SaveCandidato(*Candidato);
+    TfrmAdicionarTeste wizard(*Candidato);
+    wizard.resize(1008, 612);
+    wizard.show();
+    wizard.MostrarPasso(2);
+    QApplication::processEvents();
+    Tela = dynamic_cast<TfrmPasso3 *>(wizard.GetPaginaAtual());
+    ASSERT_NE(Tela, nullptr);
+    EXPECT_EQ(wizard.windowTitle().left(20), QStringLiteral("Análise Quantitativa"));
+    EXPECT_EQ(Tela->GetCandidatoDaTela(), Candidato.get());
+    ASSERT_NE(Tela->NodeDaFolha(folha), nullptr);
+    Abrir(folha);
+    Escolher(Area, D, T::Lineogramas, S::Horizontais);
+    Arrastar(Px(20, 60), Px(120, 60));
+    auto *proximo = wizard.findChild<QPushButton *>(QStringLiteral("btnProximo"));
+    ASSERT_NE(proximo, nullptr);
+
+    Mensagens->QueueAnswer(7);
+    proximo->click();
+    EXPECT_EQ(wizard.PaginaAtual(), 2);
+    ASSERT_EQ(Mensagens->Mensagens().size(), 1u);
+    EXPECT_EQ(Mensagens->Mensagens()[0].Texto,
+              QStringLiteral("Você está no meio da análise de um teste, deseja sair assim mesmo?"));
+
+    Mensagens->QueueAnswer(6);
+    proximo->click();
+    EXPECT_EQ(wizard.PaginaAtual(), 3);
+    EXPECT_EQ(folha->GetTestes().GetCount(), 0);
+    EXPECT_TRUE(TRawDb(Instalacao.Banco).Rows(QStringLiteral("SELECT ID FROM Teste")).isEmpty());
 }
