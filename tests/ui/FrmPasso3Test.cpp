@@ -463,3 +463,39 @@ TEST_F(FrmPasso3Test, InTheWizardMovingOnMidAnalysisAsksAndSavesNoHalfMarkedTest
     EXPECT_EQ(folha->GetTestes().GetCount(), 0);
     EXPECT_TRUE(TRawDb(Instalacao.Banco).Rows(QStringLiteral("SELECT ID FROM Teste")).isEmpty());
 }
+
+TEST_F(FrmPasso3Test, EveryControlHasItsNameAndTheTabOrderFollowsTheReading)
+{
+    Mostrar();
+    const struct { QWidget *controle; const char *nome; } nomes[] = {
+        {Tela->btUndo, "Desfazer Marcações"},
+        {Tela->btConfirmarAnalise, "Confirmar Análise"},
+        {Tela->btExecutarAnalise, "Analisar"},
+        {Tela->btExcluirTeste, "Excluir Análise"},
+        {Tela->btReiniciarAnalise, "Reiniciar Análise"},
+        {Tela->btGirarEsquerda, "Girar a imagem para esquerda"},
+        {Tela->btGirarDireita, "Girar a imagem para direita"},
+        {Tela->btZoomMais, "Mais Zoom"},
+        {Tela->btZoomMenos, "Menos Zoom"},
+        {Tela->btAjustarNaTela, "Ajustar a imagem na tela"},
+        {Tela->btTamanhoReal, "Imagem no tamanho real"},
+        {Tela->imgSelect, "Selecionar Marcações"},
+    };
+    for (const auto &n : nomes)
+        EXPECT_EQ(n.controle->accessibleName(), QString::fromUtf8(n.nome)) << n.controle->objectName().toStdString();
+    // Picture buttons show their shortcut in the hint.
+    EXPECT_EQ(Tela->btZoomMais->toolTip(), QStringLiteral("Mais Zoom (Ctrl++)"));
+    EXPECT_EQ(Tela->btTamanhoReal->toolTip(), QStringLiteral("Imagem no tamanho real (Ctrl+1)"));
+    EXPECT_FALSE(Tela->btnInfo->accessibleName().isEmpty());
+    EXPECT_FALSE(View().accessibleName().isEmpty());
+
+    QWidgetList ordem;
+    QWidget *w = Tela->tvFolhasDeTeste;
+    for (int i = 0; i < 500 && w != nullptr; ++i, w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !ordem.contains(w) && Tela->isAncestorOf(w) && w != View().viewport())
+            ordem << w;
+    }
+    const QWidgetList esperada = {Tela->tvFolhasDeTeste, Tela->tvFolhaAnalise, &View(), Tela->btExecutarAnalise,
+                                  Tela->btConfirmarAnalise, Tela->btReiniciarAnalise, Tela->btUndo, Tela->btExcluirTeste};
+    EXPECT_EQ(ordem.mid(0, esperada.size()), esperada);
+}
