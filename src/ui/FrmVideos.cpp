@@ -72,7 +72,7 @@ TfrmVideos::TfrmVideos(QWidget *parent)
         aba->setFont(fa);
         aba->setCursor(Qt::PointingHandCursor);
         aba->setAutoDefault(false);
-        aba->setMinimumSize(300, 48);
+        aba->setMinimumSize(340, 48);
         Destacar(aba, false);
         // Two columns, read row by row: the tab order follows the reading order.
         grade->addWidget(aba, static_cast<int>(i / 2), static_cast<int>(i % 2));
