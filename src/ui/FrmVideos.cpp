@@ -110,8 +110,7 @@ TfrmVideos::~TfrmVideos()
 void TfrmVideos::FormCreate()
 {
     FDicas = {QStringLiteral("Aguarde o vídeo ser carregado."),
-              QStringLiteral("Quando o vídeo aparecer na tela, passe o mouse sobre o vídeo e aperte o botão play \">\" no canto "
-                             "inferior da tela."),
+              QStringLiteral("Quando o vídeo aparecer na tela, passe o mouse sobre o vídeo e aperte o botão play \">\" no canto inferior da tela."),
               QStringLiteral("O tempo para carregar o vídeo pode variar de acordo com a velocidade de conexão da sua internet."),
               QStringLiteral("Se sua conexão for muito lenta, desabilite a opção HD no canto inferior direito da tela."),
               QStringLiteral("Para sair, feche essa janela a qualquer momento."),

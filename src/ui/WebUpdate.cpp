@@ -453,14 +453,12 @@ bool TWebUpdateForm::mxWebUpdateUpdateAvailable(const RInformacaoAtualizacao &in
                    .arg(FVersaoAtual, info.Version));
     if (CompareVersion(FVersaoAtual, FVersaoMinima) == -1) {
         log().Info(QStringLiteral("Atualização obrigatória, versão mínima requerida %1").arg(FVersaoMinima));
-        MyMessageDlg(QStringLiteral("Você está com uma versão muito antiga.\r\nA versão atual do produto é %1, mas a versão "
-                                    "mínima requerida é a %2. A atualização para a versão %3 é obrigatória.")
+        MyMessageDlg(QStringLiteral("Você está com uma versão muito antiga.\r\nA versão atual do produto é %1, mas a versão mínima requerida é a %2. A atualização para a versão %3 é obrigatória.")
                          .arg(FVersaoAtual, FVersaoMinima, info.Version),
                      TTipoMensagem::tmAlerta, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
         return true;
     }
-    const int resposta = MyMessageDlg(QStringLiteral("Existe uma versão mais nova do produto.\r\nVocê está utilizando a versão "
-                                                     "%1, mas a versão %2 está disponível. Você deseja atualizar a versão agora?")
+    const int resposta = MyMessageDlg(QStringLiteral("Existe uma versão mais nova do produto.\r\nVocê está utilizando a versão %1, mas a versão %2 está disponível. Você deseja atualizar a versão agora?")
                                           .arg(FVersaoAtual, info.Version),
                                       TTipoMensagem::tmConfirmacao, TBotoesMensagem::bmSimNao, TBotaoPadrao::bpPrimeiro);
     return resposta == 6;
@@ -509,8 +507,7 @@ void TWebUpdateForm::mxWebUpdateAfterDownload(const QString &arquivo)
 {
     ProgressBar1->setValue(100);
     log().Info(QStringLiteral("O arquivo %1 foi baixando com sucesso.").arg(arquivo));
-    MyMessageDlg(QStringLiteral("Arquivos de instalação baixados com sucesso.\r\nClique no botão para iniciar a instalação da "
-                                "nova versão."),
+    MyMessageDlg(QStringLiteral("Arquivos de instalação baixados com sucesso.\r\nClique no botão para iniciar a instalação da nova versão."),
                  TTipoMensagem::tmInformacao, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
 }
 
