@@ -1,5 +1,7 @@
 #include "WebUpdate.h"
 
+#include "VerInfo.h"
+
 #include "core/Configuracao.h"
 #include "core/General.h"
 #include "core/Logger.h"
@@ -66,20 +68,6 @@ bool ehExecutavel(const QString &arquivo)
         return false;
     const QByteArray inicio = f.read(4);
     return inicio.startsWith("#!") || inicio == QByteArray("\x7f" "ELF", 4);
-}
-
-// TODO(version unit): use the shared CompareVersion once it is available.
-int CompareVersion(const QString &a, const QString &b)
-{
-    const QStringList pa = a.split(QLatin1Char('.'));
-    const QStringList pb = b.split(QLatin1Char('.'));
-    for (qsizetype i = 0; i < std::max(pa.size(), pb.size()); ++i) {
-        const long long va = i < pa.size() ? pa[i].trimmed().toLongLong() : 0;
-        const long long vb = i < pb.size() ? pb[i].trimmed().toLongLong() : 0;
-        if (va != vb)
-            return va < vb ? -1 : 1;
-    }
-    return 0;
 }
 
 struct LiberaPKey
