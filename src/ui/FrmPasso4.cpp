@@ -36,24 +36,15 @@ const QString kNotaPadrao = QStringLiteral("Tetrons não encontrados na tabela:"
 QString NotaTetronsNaoEncontrados(const QString &tabela, const QString &legenda)
 {
     if (tabela == QLatin1String("T07"))
-        return QStringLiteral("Os tetrons referentes aos traçados (cinetogramas) Cadeias Verticais, não são apresentados, pois no "
-                              "estudo de padronização da tabela de motoristas de ônibus da cidade de São Paulo (2001), eles não "
-                              "foram aplicados.");
+        return QStringLiteral("Os tetrons referentes aos traçados (cinetogramas) Cadeias Verticais, não são apresentados, pois no estudo de padronização da tabela de motoristas de ônibus da cidade de São Paulo (2001), eles não foram aplicados.");
     if (tabela == QLatin1String("T08") || tabela == QLatin1String("T09"))
-        return QStringLiteral("Os tetrons referentes aos traçados (cinetogramas) Círculos e Cadeias Verticais, não são "
-                              "apresentados, pois no estudo de padronização das tabelas de Minas Gerais, eles não foram "
-                              "aplicados.");
+        return QStringLiteral("Os tetrons referentes aos traçados (cinetogramas) Círculos e Cadeias Verticais, não são apresentados, pois no estudo de padronização das tabelas de Minas Gerais, eles não foram aplicados.");
     if (tabela == QLatin1String("T10") || tabela == QLatin1String("T11"))
-        return QStringLiteral("Os tetrons referentes aos traçados (cinetogramas) Escadas, Círculos e Cadeias Verticais, não são "
-                              "apresentados, pois no estudo de padronização das tabelas de Recife, eles não foram aplicados.");
+        return QStringLiteral("Os tetrons referentes aos traçados (cinetogramas) Escadas, Círculos e Cadeias Verticais, não são apresentados, pois no estudo de padronização das tabelas de Recife, eles não foram aplicados.");
     if (tabela == QLatin1String("T12"))
-        return QStringLiteral("Os tetrons referentes aos traçados (cinetogramas) Cadeias Verticais, não são apresentados, pois no "
-                              "estudo de padronização da tabela Geral São Paulo - Adultos do sexo masculino (2002), eles não "
-                              "foram aplicados.");
+        return QStringLiteral("Os tetrons referentes aos traçados (cinetogramas) Cadeias Verticais, não são apresentados, pois no estudo de padronização da tabela Geral São Paulo - Adultos do sexo masculino (2002), eles não foram aplicados.");
     if (tabela == QLatin1String("T13"))
-        return QStringLiteral("Os tetrons referentes aos traçados (cinetogramas) Cadeias Verticais, não são apresentados, pois no "
-                              "estudo de padronização da tabela de Motoristas da cidade de São Paulo - Sexo Masculino (2002), "
-                              "eles não foram aplicados.");
+        return QStringLiteral("Os tetrons referentes aos traçados (cinetogramas) Cadeias Verticais, não são apresentados, pois no estudo de padronização da tabela de Motoristas da cidade de São Paulo - Sexo Masculino (2002), eles não foram aplicados.");
     return QStringLiteral("* Variáveis não encontradas na tabela de Tetrons ") + legenda;
 }
 
