@@ -97,6 +97,9 @@ void TConfiguracao::Read(const QString &fileName)
     ApresentarMensagemCPF = ini.ReadString(kGeral, QStringLiteral("ApresentarMensagemCPF"), QStringLiteral("S")).trimmed();
     ApresentarTodosOsScanners = readInteger(ini, kAvancado, QStringLiteral("ApresentarTodosOsScanners"), 0) != 0;
     HabilitarGanchos = readInteger(ini, kAvancado, QStringLiteral("HabilitarGanchos"), 0) != 0;
+    ServidorWeb = ini.ReadString(kAvancado, QStringLiteral("ServidorWeb"), QString()).trimmed();
+    ServidorAtualizacao = ini.ReadString(kAvancado, QStringLiteral("ServidorAtualizacao"), QString()).trimmed();
+    ChavePublicaAtualizacao = ini.ReadString(kAvancado, QStringLiteral("ChavePublicaAtualizacao"), QString()).trimmed();
     CorElementoPrincipal = static_cast<int32_t>(readInteger(ini, kGeral, QStringLiteral("CorElementoPrincipal"), 65280));
     CorElementoAuxiliar = static_cast<int32_t>(readInteger(ini, kGeral, QStringLiteral("CorElementoAuxiliar"), 255));
 }

@@ -21,6 +21,13 @@ public:
     QString ApresentarMensagemCPF = QStringLiteral("S");
     bool ApresentarTodosOsScanners = false;
     bool HabilitarGanchos = false;
+    // Base addresses of the maker's web server (tutorial videos) and update
+    // server (update page, manual), and the update signing key (base64 of
+    // the 32 bytes of an Ed25519 public key). All empty unless set: no
+    // address and no key is built in.
+    QString ServidorWeb;
+    QString ServidorAtualizacao;
+    QString ChavePublicaAtualizacao;
     int32_t CorElementoPrincipal = 65280;
     int32_t CorElementoAuxiliar = 255;
 

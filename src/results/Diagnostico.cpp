@@ -100,9 +100,18 @@ int DivisaoPiso(int a, int b)
     return static_cast<int>(std::floor(static_cast<double>(a) / b));
 }
 
-QImage NovaImagem(int largura, int altura)
+// Sized in logical pixels; with a device pixel ratio above 1 the image holds
+// that many more pixels and a painter on it still draws in logical pixels,
+// so the result stays sharp on a high-density screen.
+QImage NovaImagem(int largura, int altura, qreal razao = 1.0)
 {
-    QImage imagem(std::max(largura, 0), std::max(altura, 0), QImage::Format_RGB32);
+    if (!(razao > 0))
+        razao = 1.0;
+    QImage imagem(static_cast<int>(std::ceil(std::max(largura, 0) * razao)),
+                  static_cast<int>(std::ceil(std::max(altura, 0) * razao)), QImage::Format_RGB32);
+    imagem.setDevicePixelRatio(razao);
+    // The resolution stays that of a logical pixel: fonts given in points keep
+    // their logical size, and the ratio alone makes them finer.
     imagem.setDotsPerMeterX(kPontosPorMetro);
     imagem.setDotsPerMeterY(kPontosPorMetro);
     imagem.fill(Qt::white);
@@ -191,8 +200,9 @@ void TDiagnostico::montarCabecalho(TImagemDiagnostico &imagem)
 {
     VerificarAplicacaoGrafica();
     const int H = ALTURA_CABECALHO;
-    int W = imagem.Imagem.width();
-    QImage desenho = NovaImagem(W, H);
+    const qreal razao = imagem.RazaoPixels;
+    int W = static_cast<int>(std::lround(imagem.Imagem.width() / imagem.Imagem.devicePixelRatio()));
+    QImage desenho = NovaImagem(W, H, razao);
 
     // The two column fractions are the only values rounded to nearest (a
     // half goes to the even neighbour).
@@ -229,7 +239,8 @@ void TDiagnostico::montarCabecalho(TImagemDiagnostico &imagem)
     // The image ends a few pixels after the last tick.
     if (GetXEscala(12) + kFolgaDireita != W) {
         W = GetXEscala(12) + kFolgaDireita;
-        desenho = desenho.copy(0, 0, W, H);
+        desenho = desenho.copy(0, 0, static_cast<int>(std::ceil(W * razao)), static_cast<int>(std::ceil(H * razao)));
+        desenho.setDevicePixelRatio(razao);
     }
 
     QPainter p(&desenho);
@@ -397,11 +408,11 @@ void TDiagnostico::plotarDados(TImagemDiagnostico &imagem)
 {
     VerificarAplicacaoGrafica();
     const int W = FAreaCabecalho.Width;
-    const int Hd = imagem.Imagem.height();
+    const int Hd = static_cast<int>(std::lround(imagem.Imagem.height() / imagem.Imagem.devicePixelRatio()));
     imagem.Left = FAreaCabecalho.Left;
     imagem.Top = FAreaCabecalho.Top + FAreaCabecalho.Height + 2;
     imagem.Visivel = true;
-    QImage desenho = NovaImagem(W, Hd);
+    QImage desenho = NovaImagem(W, Hd, imagem.RazaoPixels);
     if (desenho.isNull()) {
         imagem.Imagem = desenho;
         return;

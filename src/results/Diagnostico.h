@@ -32,6 +32,9 @@ struct TImagemDiagnostico
     int Left = 0;
     int Top = 0;
     bool Visivel = false;
+    // Device pixel ratio the drawing is made for (the screen's); sizes and
+    // positions stay in logical pixels.
+    qreal RazaoPixels = 1.0;
 };
 
 // Top, height, left and width of the header image after it was drawn.

@@ -1,13 +1,16 @@
 #include "FrmPrincipal.h"
 
 #include "AcaoSegura.h"
+#include "Ajuda.h"
 #include "Desenhos.h"
 #include "FrmAdicionarTeste.h"
 #include "FrmBackupRestore.h"
 #include "FrmMensagemCPF.h"
 #include "FrmPasso4.h"
+#include "FrmVideos.h"
 #include "GridCandidatos.h"
 #include "VerInfo.h"
+#include "WebUpdate.h"
 
 #include "core/General.h"
 #include "model/Avaliacao.h"
@@ -586,7 +589,20 @@ void TfrmPrincipal::FormShow()
 
 void TfrmPrincipal::AfterFormShow()
 {
-    // The update check belongs here, with the window disabled while it runs.
+    // The window stays disabled while the check waits for the update server;
+    // the event loop runs meanwhile, so it still repaints.
+    setEnabled(false);
+    TWebUpdateForm::TResultado atualizacao = TWebUpdateForm::TResultado::Desativada;
+    try {
+        atualizacao = CheckForAnUpdate(this, GetApplicationFileVersion());
+    } catch (...) {
+        setEnabled(true);
+        throw;
+    }
+    setEnabled(true);
+    // The installer runs (or failed to start) and the program is ending.
+    if (atualizacao == TWebUpdateForm::TResultado::Instalando || atualizacao == TWebUpdateForm::TResultado::FalhaExecucao)
+        return;
     PopulaGridView();
     PopulaGrupos();
     FStatus[0]->setText(QStringLiteral("\\QVT"));
@@ -964,14 +980,13 @@ void TfrmPrincipal::btnRestoreClick()
 
 void TfrmPrincipal::btnVideosClick()
 {
-    MyMessageDlg(QStringLiteral("Os vídeos tutoriais ainda não estão disponíveis nesta versão."), TTipoMensagem::tmInformacao,
-                 TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
+    TfrmVideos frm(this);
+    frm.exec();
 }
 
 void TfrmPrincipal::btnManualClick()
 {
-    MyMessageDlg(QStringLiteral("O Manual do Usuário ainda não está disponível nesta versão."), TTipoMensagem::tmInformacao,
-                 TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
+    AbrirManual();
 }
 
 void TfrmPrincipal::btnListClick()

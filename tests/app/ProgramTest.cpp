@@ -70,8 +70,11 @@ protected:
         SetIniFileName(FDir + QStringLiteral("/Dorv.ini"));
     }
 
+    // The warnings, errors and fatal events of the log: the progress lines
+    // of the start (the update check's, for one) are not failures.
     QList<TEvento> Eventos() const
     {
+        static const QStringList progresso = {QStringLiteral("INFO"), QStringLiteral("DEBUG"), QStringLiteral("TRACE")};
         QList<TEvento> result;
         const QString text = QString::fromUtf8(ReadFileBytes(FDir + QStringLiteral("/log.txt")));
         const QStringList parts = text.split(QStringLiteral("<<"), Qt::SkipEmptyParts);
@@ -79,7 +82,8 @@ protected:
             const int end = part.indexOf(QStringLiteral(">>"));
             QString message = part.mid(end + 2);
             message.chop(1); // the layout's "\n"
-            result.append({part.left(end), message});
+            if (!progresso.contains(part.left(end)))
+                result.append({part.left(end), message});
         }
         return result;
     }

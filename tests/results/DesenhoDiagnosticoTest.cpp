@@ -306,3 +306,32 @@ TEST_F(DesenhoDados, WithoutRowsOnlyColumnsAndFrameAreDrawn)
     EXPECT_EQ(ContarPixels(img, QRect(365, 3, 1, 171), Preto), 171);
     EXPECT_EQ(ContarPixels(img, QRect(0, 80, 2, 1), Preto), 2);
 }
+
+TEST(DesenhoDiagnostico, AHighDensityScreenGetsTheSameLayoutWithMorePixels)
+{
+    TDiagnostico normal;
+    const TImagemDiagnostico a = Cabecalho(normal);
+    TDiagnostico denso;
+    TImagemDiagnostico b;
+    b.Imagem = QImage(730, 10, QImage::Format_RGB32);
+    b.RazaoPixels = 2.0;
+    denso.montarCabecalho(b);
+
+    EXPECT_EQ(denso.GetXGrafico(), normal.GetXGrafico());
+    EXPECT_EQ(denso.GetXEscala(12), normal.GetXEscala(12));
+    EXPECT_EQ(denso.GetAreaCabecalho().Width, normal.GetAreaCabecalho().Width);
+    EXPECT_EQ(b.Imagem.size(), a.Imagem.size() * 2);
+    EXPECT_EQ(b.Imagem.devicePixelRatio(), 2.0);
+    // The dark pixels of the lines and texts are the same drawing, only finer:
+    // four times as many, within what antialiasing of the texts changes.
+    const int pretosA = ContarPixels(a.Imagem, a.Imagem.rect(), [](const QColor &c) { return c.lightness() < 100; });
+    const int pretosB = ContarPixels(b.Imagem, b.Imagem.rect(), [](const QColor &c) { return c.lightness() < 100; });
+    EXPECT_GT(pretosB, 3 * pretosA);
+    EXPECT_LT(pretosB, 5 * pretosA);
+
+    TImagemDiagnostico dados;
+    dados.Imagem = QImage(730, 177, QImage::Format_RGB32);
+    dados.RazaoPixels = 2.0;
+    denso.plotarDados(dados);
+    EXPECT_EQ(dados.Imagem.size(), QSize(denso.GetAreaCabecalho().Width * 2, 177 * 2));
+}

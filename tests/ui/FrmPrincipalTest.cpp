@@ -1,4 +1,5 @@
 #include "JanelasTeste.h"
+#include "ServidorLocal.h"
 
 #include "../persistence/ArvoreDeTeste.h"
 #include "../persistence/PersistenceTestSupport.h"
@@ -12,6 +13,8 @@
 #include "ui/FrmAdicionarTeste.h"
 #include "ui/FrmMensagemCPF.h"
 #include "ui/FrmPrincipal.h"
+#include "ui/FrmVideos.h"
+#include "ui/VerInfo.h"
 #include "ui/GridCandidatos.h"
 
 #include <QCheckBox>
@@ -483,6 +486,65 @@ TEST_F(FrmPrincipalTest, AFailedListingIsShownAndLeavesTheWindowAsItWas)
     Controle<QRadioButton>("radAlfabetica")->click();
     EXPECT_EQ(Nomes().size(), 2);
     EXPECT_EQ(FPresenter->Mensagens().size(), 1u);
+}
+
+TEST_F(FrmPrincipalTest, TheVideosButtonOpensTheTutorialWindow)
+{
+    QStringList titulos;
+    TRespondeModais responde([&](QDialog *d) {
+        if (qobject_cast<TfrmVideos *>(d))
+            titulos << d->windowTitle();
+        d->reject();
+    });
+    Controle<QPushButton>("btnVideos")->click();
+    EXPECT_EQ(titulos, QStringList{QStringLiteral("Vídeos de Ajuda")});
+}
+
+// At start the update check asks about a newer version while the window is
+// disabled; answered "Não", the window is enabled and lists as usual.
+TEST(FrmPrincipalAtualizacao, TheStartAsksAboutANewerVersionWithTheWindowDisabled)
+{
+    TServidorLocal servidor;
+    servidor.Arquivos[QStringLiteral("/update/DORV/webupdate.html")] =
+        "<meta name=\"mxProduct\" content=\"Dorv\"><meta name=\"mxVersion\" content=\"99.0\">";
+    TInstalacaoNegocio instalacao;
+    QFile ini(instalacao.Ini);
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write(QStringLiteral("[Avancado]\r\nServidorAtualizacao=%1\r\n").arg(servidor.Base()).toUtf8());
+    ini.close();
+    FreeConfiguracao();
+
+    // Answers "Não" and notes whether the main window was disabled when asked.
+    struct TPresenter : IMessagePresenter
+    {
+        int Show(const QString &text, TTipoMensagem, TBotoesMensagem, TBotaoPadrao) override
+        {
+            Textos << text;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<TfrmPrincipal *>(w))
+                    Habilitada << w->isEnabled();
+            return 7;
+        }
+        QStringList Textos;
+        QList<bool> Habilitada;
+    };
+    auto *presenter = new TPresenter;
+    auto anterior = SetMessagePresenter(std::unique_ptr<IMessagePresenter>(presenter));
+    TfrmPrincipal::SetAnimacoes(false);
+    {
+        TfrmPrincipal janela;
+        janela.show();
+        ASSERT_TRUE(Esperar([&] { return janela.PainelStatus(0)->text() == QStringLiteral("\\QVT"); }, 8000));
+        EXPECT_TRUE(janela.isEnabled());
+        EXPECT_GT(janela.Grid()->model()->rowCount(), 0);
+    }
+    EXPECT_EQ(servidor.Pedidos, QStringList{QStringLiteral("/update/DORV/webupdate.html")});
+    ASSERT_EQ(presenter->Textos.size(), 1);
+    EXPECT_TRUE(presenter->Textos[0].startsWith(
+        QStringLiteral("Existe uma versão mais nova do produto.\r\nVocê está utilizando a versão %1, mas a versão 99.0")
+            .arg(GetApplicationFileVersion())));
+    EXPECT_EQ(presenter->Habilitada, QList<bool>{false});
+    SetMessagePresenter(std::move(anterior));
 }
 
 } // namespace
