@@ -5,9 +5,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -29,6 +32,29 @@ QString &iniOverride()
 [[noreturn]] void invalidProperty(const QString &name)
 {
     throw EConfiguracaoException(QStringLiteral("Propriedade \"%1\" inválida no arquivo de configuração da aplicação.").arg(name));
+}
+
+// A relative path names a place beside the INI file (the program's folder),
+// whichever folder the program was started from.
+QString resolvePath(const QDir &base, const QString &path)
+{
+    if (path.isEmpty() || !QDir::isRelativePath(path))
+        return path;
+    return QDir::cleanPath(base.absoluteFilePath(path));
+}
+
+// Both paths name one file: the same path, or links to one file.
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    if (fa.exists() && fb.exists()) {
+        std::error_code error;
+        if (std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
+                                        std::filesystem::path(QFile::encodeName(b).toStdString()), error))
+            return true;
+    }
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
 int64_t readInteger(const TIniFile &ini, const QString &section, const QString &key, int64_t def)
@@ -84,15 +110,23 @@ void TConfiguracao::Read(const QString &fileName)
     if (!ini.Load(fileName))
         throw EConfiguracaoException(QStringLiteral("Arquivo de configuração [%1] inexistente.").arg(fileName));
 
-    DirAvaliacao = ini.ReadString(kGeral, QStringLiteral("DirAvaliacao"), QString()).trimmed();
+    const QDir base = QFileInfo(fileName).absoluteDir();
+
+    DirAvaliacao = resolvePath(base, ini.ReadString(kGeral, QStringLiteral("DirAvaliacao"), QString()).trimmed());
     if (DirAvaliacao.isEmpty() || !QFileInfo(DirAvaliacao).isDir())
         invalidProperty(QStringLiteral("DirAvaliacao"));
 
-    DATFile = ini.ReadString(kGeral, QStringLiteral("DATFile"), QString()).trimmed();
+    DATFile = resolvePath(base, ini.ReadString(kGeral, QStringLiteral("DATFile"), QString()).trimmed());
 
-    DATTetronFile = ini.ReadString(kGeral, QStringLiteral("DATTetronFile"), QString()).trimmed();
+    DATTetronFile = resolvePath(base, ini.ReadString(kGeral, QStringLiteral("DATTetronFile"), QString()).trimmed());
     if (DATTetronFile.isEmpty() || !QFileInfo(DATTetronFile).isFile())
         invalidProperty(QStringLiteral("DATTetronFile"));
+    // The schema and the demonstration rows would be written into the
+    // tetron tables.
+    if (!DATFile.isEmpty() && sameFile(DATFile, DATTetronFile))
+        throw EConfiguracaoException(QStringLiteral("O banco de dados (DATFile) e o banco de tetrons (DATTetronFile) não podem ser o "
+                                                    "mesmo arquivo [%1].")
+                                         .arg(DATTetronFile));
 
     ApresentarMensagemCPF = ini.ReadString(kGeral, QStringLiteral("ApresentarMensagemCPF"), QStringLiteral("S")).trimmed();
     ApresentarTodosOsScanners = readInteger(ini, kAvancado, QStringLiteral("ApresentarTodosOsScanners"), 0) != 0;

@@ -9,7 +9,9 @@ class TConfiguracao
 {
 public:
     // Fills every property from the file; raises EConfiguracaoException at
-    // the first key that fails its check.
+    // the first key that fails its check. Relative paths are made absolute
+    // against the INI file's folder; the main and the tetron database must
+    // be two files.
     void Read();
     void Read(const QString &fileName);
     // Writes ApresentarMensagemCPF back; nothing else of the file changes.

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -103,8 +104,48 @@ TEST_F(ConfiguracaoTest, ReadingRulesOfTheFile)
     const TConfiguracao c = read("\xEF\xBB\xBF; comentario\n# outro\n\n[geral]\nlinha sem igual\n  dirAVALIACAO =   " + dir
                                  + "   \nDATTETRONFILE=" + tet + "\nDATFile = a=b.dat\nApresentarMensagemCPF= n \n");
     EXPECT_EQ(c.DirAvaliacao, root + QStringLiteral("/imagens"));
-    EXPECT_EQ(c.DATFile, QStringLiteral("a=b.dat"));
+    EXPECT_EQ(c.DATFile, root + QStringLiteral("/a=b.dat"));
     EXPECT_EQ(c.ApresentarMensagemCPF, QStringLiteral("n")); // lower case is not "N"
+}
+
+TEST_F(ConfiguracaoTest, RelativePathsNameFilesBesideTheIniWhateverTheWorkingFolder)
+{
+    // Started from another folder, which has an image folder and a tetron
+    // file of the same names: they must not be the ones used.
+    QTemporaryDir outra;
+    QDir(outra.path()).mkpath(QStringLiteral("imagens"));
+    WriteFileBytes(outra.path() + QStringLiteral("/tetrons.dat"), "x");
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(outra.path()));
+    const TConfiguracao c = read("[Geral]\r\nDirAvaliacao=imagens\r\nDATFile=dados/../Dorv.dat\r\nDATTetronFile=./tetrons.dat\r\n");
+    QDir::setCurrent(antes);
+    EXPECT_EQ(c.DirAvaliacao, root + QStringLiteral("/imagens"));
+    EXPECT_EQ(c.DATFile, root + QStringLiteral("/Dorv.dat"));
+    EXPECT_EQ(c.DATTetronFile, root + QStringLiteral("/tetrons.dat"));
+
+    // Relative to the INI's own folder, not only to the program's.
+    const QString sub = root + QStringLiteral("/config/Dorv.ini");
+    WriteFileBytes(sub, "[Geral]\r\nDirAvaliacao=../imagens\r\nDATFile=Dorv.dat\r\nDATTetronFile=../tetrons.dat\r\n");
+    TConfiguracao d;
+    d.Read(sub);
+    EXPECT_EQ(d.DATFile, root + QStringLiteral("/config/Dorv.dat"));
+    EXPECT_EQ(d.DATTetronFile, root + QStringLiteral("/tetrons.dat"));
+}
+
+TEST_F(ConfiguracaoTest, MainDatabaseMayNotBeTheTetronDatabase)
+{
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/tetrons.dat"), root + QStringLiteral("/atalho.dat")));
+    const QByteArray dir = (root + "/imagens").toUtf8();
+    const QByteArray tet = (root + "/tetrons.dat").toUtf8();
+    const QString mensagem =
+        QStringLiteral("O banco de dados (DATFile) e o banco de tetrons (DATTetronFile) não podem ser o mesmo arquivo [%1].").arg(root + "/tetrons.dat");
+    for (const QByteArray &datFile : {tet, QByteArray("tetrons.dat"), QByteArray("imagens/../tetrons.dat"), (root + "/atalho.dat").toUtf8()}) {
+        EXPECT_EQ(readError("[Geral]\r\nDirAvaliacao=" + dir + "\r\nDATFile=" + datFile + "\r\nDATTetronFile=" + tet + "\r\n"), mensagem)
+            << datFile.toStdString();
+    }
+    // A main database that does not exist yet is another file.
+    EXPECT_EQ(read("[Geral]\r\nDirAvaliacao=" + dir + "\r\nDATFile=novo.dat\r\nDATTetronFile=" + tet + "\r\n").DATFile,
+              root + QStringLiteral("/novo.dat"));
 }
 
 TEST_F(ConfiguracaoTest, Windows1252FallbackForInvalidUtf8)
