@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/General.h"
+#include "core/LoggingConfigurator.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,4 +38,68 @@ void PrepareTestRun()
 {
     QLocale::setDefault(QLocale::c());
     InstallScriptedPresenter();
+}
+
+void PrintTo(const QString &value, std::ostream *os)
+{
+    *os << '"' << value.toStdString() << '"';
+}
+
+void PrintTo(const QVariant &value, std::ostream *os)
+{
+    if (value.isNull())
+        *os << "NULL";
+    else
+        *os << value.typeName() << ':' << value.toString().toStdString();
+}
+
+TCapturaDeLog::TCapturaDeLog(const QString &nivel)
+{
+    const QList<QPair<QString, QString>> secao = {
+        {QStringLiteral("log4delphi.rootLogger"), nivel + QStringLiteral(", A")},
+        {QStringLiteral("log4delphi.appender.A"), QStringLiteral("TFileAppender")},
+        {QStringLiteral("log4delphi.appender.A.File"), Arquivo()},
+    };
+    EXPECT_TRUE(TLoggingConfigurator::Configure(secao, FDir.path()));
+}
+
+TCapturaDeLog::~TCapturaDeLog()
+{
+    TLoggingConfigurator::Shutdown();
+}
+
+QString TCapturaDeLog::Texto()
+{
+    TLoggingConfigurator::Shutdown();
+    return QString::fromUtf8(ReadFileBytes(Arquivo()));
+}
+
+QString TCapturaDeLog::Arquivo() const
+{
+    return FDir.path() + QStringLiteral("/captura.log");
+}
+
+std::vector<double> Extremos(const TReta &reta)
+{
+    return {reta.GetP1().GetX(), reta.GetP1().GetY(), reta.GetP2().GetX(), reta.GetP2().GetY()};
+}
+
+std::vector<double> Extremos(const TElementoGrafico *reta)
+{
+    const auto *r = dynamic_cast<const TReta *>(reta);
+    EXPECT_NE(r, nullptr) << "not a line";
+    return r ? Extremos(*r) : std::vector<double>{};
+}
+
+std::vector<std::unique_ptr<TPonto>> Pontos(const std::vector<std::pair<double, double>> &coordenadas)
+{
+    std::vector<std::unique_ptr<TPonto>> pontos;
+    for (const auto &[x, y] : coordenadas)
+        pontos.push_back(std::make_unique<TPonto>(x, y));
+    return pontos;
+}
+
+std::unique_ptr<TPoliLinha> PoliLinha(const std::vector<std::pair<double, double>> &coordenadas)
+{
+    return std::make_unique<TPoliLinha>(Pontos(coordenadas));
 }

@@ -225,8 +225,6 @@ int ExecutarMedidas(const QStringList &, const ROpcoesComuns &opcoes)
     std::vector<RLinhaTeste> linhas;
     for (const int32_t id : ids) {
         std::unique_ptr<TCandidato> candidato = TQVT2Business::LoadCandidato(id);
-        if (candidato->GetIsNew())
-            throw EAppBusinessException(QStringLiteral("Candidato [%1] não encontrado.").arg(id));
         Medir(*candidato, linhas);
     }
 

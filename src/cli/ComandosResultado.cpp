@@ -18,17 +18,6 @@
 
 namespace {
 
-// The examinee with its whole tree; nullptr (after saying so) when the
-// identifier is not stored.
-std::unique_ptr<TCandidato> CarregarCandidato(int32_t id)
-{
-    std::unique_ptr<TCandidato> candidato(TQVT2Business::LoadCandidato(id));
-    if (!candidato || candidato->GetIsNew()) {
-        EscreverLinha(stderr, QStringLiteral("Erro: o candidato %1 não existe.").arg(id));
-        return nullptr;
-    }
-    return candidato;
-}
 
 bool LerIdentificador(const QString &texto, int32_t &id)
 {
@@ -86,9 +75,7 @@ int ExecutarDiagnostico(const QStringList &, const ROpcoesComuns &opcoes)
     if (formato != QLatin1String("texto") && formato != QLatin1String("json"))
         return ErroDeUso(QStringLiteral("o formato deve ser json ou texto."));
 
-    const std::unique_ptr<TCandidato> candidato = CarregarCandidato(id);
-    if (!candidato)
-        return kSaidaFalha;
+    const std::unique_ptr<TCandidato> candidato = TQVT2Business::LoadCandidato(id);
     TDiagnostico diagnostico;
     diagnostico.montarListaDeVariaveis(*candidato);
     if (!AcharTabela(diagnostico, tabela))
@@ -140,9 +127,7 @@ int ExecutarFolhaRegistro(const QStringList &, const ROpcoesComuns &opcoes)
         return ErroDeUso(QStringLiteral("o identificador do candidato deve ser um número maior que zero."));
     const QString saida = QFileInfo(opcoes.DoComando.value(QStringLiteral("--saida"))).absoluteFilePath();
 
-    const std::unique_ptr<TCandidato> candidato = CarregarCandidato(id);
-    if (!candidato)
-        return kSaidaFalha;
+    const std::unique_ptr<TCandidato> candidato = TQVT2Business::LoadCandidato(id);
     TDiagnostico diagnostico;
     PrepararDiagnostico(diagnostico, *candidato);
 

@@ -72,6 +72,20 @@ void TTeste::MarcarTestesDependentes()
 {
 }
 
+TVariaveisTeste TTeste::VariaveisDPDS(const std::function<double()> &dp, const std::function<double()> &ds,
+                                      const ETesteInvalido &invalido)
+{
+    TVariavelTetron variavelDP;
+    TVariavelTetron variavelDS;
+    if (!SubTiposDoTipo(GetTipoDeTeste()).Contem(FSubTipo) || !VariaveisDaDirecao(FSubTipo, variavelDP, variavelDS))
+        throw invalido;
+    const QString sufixo = SufixoSubTipo();
+    TVariaveisTeste lista;
+    lista.push_back({QStringLiteral("DP") + sufixo, variavelDP, dp()});
+    lista.push_back({QStringLiteral("DS") + sufixo, variavelDS, ds()});
+    return lista;
+}
+
 TReta *TTeste::CriarRetaTemporaria(const TPonto &p1, const TPonto &p2, int32_t cor, TPenStyle estilo, const QString &nome)
 {
     auto reta = std::make_unique<TReta>(p1.GetX(), p1.GetY(), p2.GetX(), p2.GetY());

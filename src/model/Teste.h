@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -117,6 +118,13 @@ protected:
     void LogSubTipoEMao() const;
     // rotulo holds one "%s" for the element's text form: "Reta Base: %s".
     static void LogElemento(const char *rotulo, const TAbstractObject &elemento);
+
+    // The "DP" and "DS" entries, with the suffix, of a sub-test drawn in a
+    // direction: the variables follow the sub-type's direction (vertical,
+    // horizontal, sagittal). A sub-type the kind does not take raises
+    // invalido before either value is asked for.
+    TVariaveisTeste VariaveisDPDS(const std::function<double()> &dp, const std::function<double()> &ds,
+                                  const ETesteInvalido &invalido);
 
     // A cross-test value that may be missing: NaN when it raises
     // ETesteIncompletoMasPodeSalvar; every other exception passes.

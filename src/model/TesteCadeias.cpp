@@ -1,27 +1,19 @@
 #include "TesteCadeias.h"
 
 #include "FolhaDeTeste.h"
+#include "FranjaDeMensuracao.h"
 #include "core/General.h"
 #include "geometry/Quadrado.h"
 #include "geometry/Reta.h"
 
 #include <cmath>
+#include <deque>
 
 namespace {
 
 constexpr int kPrimeiroElo = 3;
 // Every drift and deviation is referred to a band of this width.
 constexpr double kFranjaPadrao = 50;
-// Band widths are whole millimetres; closer than this they are the same band.
-constexpr double kToleranciaFranja = 0.1;
-
-// -1, 0 or 1 as a is less than, within epsilon of, or greater than b.
-int CompareValue(double a, double b, double epsilon)
-{
-    if (std::fabs(a - b) <= epsilon)
-        return 0;
-    return a < b ? -1 : 1;
-}
 
 ETesteInvalido SubTipoInvalido()
 {
@@ -52,7 +44,10 @@ double CalculaDPS(TTesteCadeias &teste, int k, double x)
 
 } // namespace
 
-TTesteCadeias::TTesteCadeias() = default;
+TTesteCadeias::TTesteCadeias()
+    : FFranja(std::make_unique<TFranjaDeMensuracao>(kFranjaPadrao))
+{
+}
 
 TTesteCadeias::~TTesteCadeias() = default;
 
@@ -83,7 +78,7 @@ QString TTesteCadeias::SufixoSubTipo() const
 void TTesteCadeias::Recalcular()
 {
     TTeste::Recalcular();
-    FFranjaAjustada = -1;
+    FFranja->Esquecer();
 }
 
 TReta *TTesteCadeias::GetRetaInferior() const
@@ -115,9 +110,7 @@ double TTesteCadeias::GetFranja() const
     const TReta *inferior;
     const TReta *superior;
     RetasDaFranja(inferior, superior);
-    // MyRoundTo rather than MyRound: the same whole number, without the
-    // 64-bit overflow that absurd coordinates would cause.
-    return MyRoundTo(superior->DistanciaPonto(inferior->GetP1()), 0);
+    return TFranjaDeMensuracao::Largura(*inferior, *superior);
 }
 
 void TTesteCadeias::VerificaLarguraDaFranja() const
@@ -205,7 +198,8 @@ void TTesteCadeias::ObtemPrimUltQuadrados(TQuadrado *&primeiro, TQuadrado *&ulti
 
 TQuadrado *TTesteCadeias::ObterElo(int k) const
 {
-    DORV_ASSERT(k >= 1 && k <= GetElementos().GetCount(), QStringLiteral("Indice do elo da cadeia inválido"));
+    // The links start at element 3: the k-th one exists while k + 2 is an element.
+    DORV_ASSERT(k >= 1 && k + 2 < GetElementos().GetCount(), QStringLiteral("Indice do elo da cadeia inválido"));
     TQuadrado *elo = ElementoComo<TQuadrado>(k + 2);
     if (elo == nullptr)
         throw ETesteInvalido(QString::fromUtf8(kMensagemElos));
@@ -214,54 +208,31 @@ TQuadrado *TTesteCadeias::ObterElo(int k) const
 
 TReta *TTesteCadeias::GetRetaSuperiorAjustada(double x)
 {
-    // Written so that a NaN width is refused as well.
-    if (x > kFranjaPadrao || !(x > 0))
-        throw ETesteInvalido(QStringLiteral("Comprimento da franja invalido."));
-    const double franja = GetFranja();
-    if (x > franja)
-        throw ETesteInvalido(
-            QStringLiteral("O comprimento da franja informado não pode ser maior que o comprimento da franja deste teste."));
-    if (FRetaSuperiorAjustada && CompareValue(FFranjaAjustada, x, kToleranciaFranja) == 0)
-        return FRetaSuperiorAjustada.get();
-
-    std::unique_ptr<TElementoGrafico> nova;
-    if (CompareValue(x, franja, kToleranciaFranja) != 0) {
-        double deslocamento;
+    const TReta *inferior;
+    const TReta *superior;
+    RetasDaFranja(inferior, superior);
+    return FFranja->RetaSuperiorAjustada(*inferior, *superior, x, [this] {
         if (CresceParaCima())
-            deslocamento = -x;
-        else if (CresceParaBaixo())
-            deslocamento = x;
-        else
-            throw SubTipoInvalido();
-        const TReta *inferior = GetRetaInferior();
-        nova = inferior->Clone();
-        static_cast<TReta &>(*nova).SetCoordenadas(inferior->GetP1().GetX(), inferior->GetP1().GetY() + deslocamento,
-                                                   inferior->GetP2().GetX(), inferior->GetP2().GetY() + deslocamento);
-    } else {
-        nova = GetRetaSuperior()->Clone();
-    }
-    FRetaSuperiorAjustada.reset(static_cast<TReta *>(nova.release()));
-    FFranjaAjustada = x;
-    return FRetaSuperiorAjustada.get();
+            return -1.0;
+        if (CresceParaBaixo())
+            return 1.0;
+        throw SubTipoInvalido();
+    });
 }
 
 int TTesteCadeias::QtdElos(double x)
 {
-    if (CompareValue(x, GetFranja(), kToleranciaFranja) == 0)
+    if (TFranjaDeMensuracao::Comparar(x, GetFranja()) == 0)
         return GetQtdElosCandidado();
     const TReta *ajustada = GetRetaSuperiorAjustada(x);
-    const TReta *inferior = GetRetaInferior();
-    int quantidade = 0;
-    TPonto centro;
+    std::deque<TPonto> centros;
     for (int i = kPrimeiroElo; i < GetElementos().GetCount(); ++i) {
-        const TQuadrado *elo = ElementoComo<TQuadrado>(i);
-        if (elo == nullptr)
-            continue;
-        elo->Centro(centro);
-        if (centro.EstaEntreRetas(*inferior, *ajustada))
-            ++quantidade;
+        if (const TQuadrado *elo = ElementoComo<TQuadrado>(i)) {
+            centros.emplace_back();
+            elo->Centro(centros.back());
+        }
     }
-    return quantidade;
+    return TFranjaDeMensuracao::Contar(*GetRetaInferior(), *ajustada, centros);
 }
 
 void TTesteCadeias::CalcularMedidas()
@@ -324,42 +295,22 @@ double TTesteCadeias::GetDP()
     const double franjaOutro = outro->GetFranja();
     VerificaLarguraDaFranja();
     outro->VerificaLarguraDaFranja();
-    double q;
-    int p;
-    int a;
-    switch (CompareValue(franja, franjaOutro, kToleranciaFranja)) {
-    case 0:
-        q = franja;
-        p = GetQtdElosCandidado();
-        a = outro->GetQtdElosCandidado();
-        break;
-    case -1:
-        q = franja;
-        p = GetQtdElosCandidado();
-        a = outro->QtdElos(q);
-        break;
-    default:
-        q = franjaOutro;
-        p = QtdElos(q);
-        a = outro->GetQtdElosCandidado();
-        break;
-    }
+    const TFranjaDeMensuracao::RFranjaComum comum = TFranjaDeMensuracao::FranjaComum(
+        {franja, [this] { return GetQtdElosCandidado(); }, [this](double q) { return QtdElos(q); }},
+        {franjaOutro, [outro] { return outro->GetQtdElosCandidado(); }, [outro](double q) { return outro->QtdElos(q); }});
 
     Calcular();
 
     const QString semElos = QStringLiteral("Não foi possível medir o DP das %1, pois não existem elos válidos dentro da franja.\r\n"
                                            "Por favor, meça esse movimento manualmente.");
-    if (p <= 0)
+    if (comum.QtdEste <= 0)
         throw ETesteInvalido(semElos.arg(GetNome()));
-    if (a <= 0)
+    if (comum.QtdOutro <= 0)
         throw ETesteInvalido(semElos.arg(outro->GetNome()));
 
-    double v = 0;
-    if (a < p)
-        v = CalculaDPS(*this, a, q);
-    else if (p < a)
-        v = CalculaDPS(*outro, p, q);
-    return v * kFranjaPadrao / q;
+    return TFranjaDeMensuracao::DesvioPrimario(
+        comum, kFranjaPadrao, [&](int k) { return CalculaDPS(*this, k, comum.Largura); },
+        [&](int k) { return CalculaDPS(*outro, k, comum.Largura); });
 }
 
 void TTesteCadeias::MarcarTestesDependentes()
@@ -370,25 +321,5 @@ void TTesteCadeias::MarcarTestesDependentes()
 
 TVariaveisTeste TTesteCadeias::ListaVariaveis()
 {
-    TVariavelTetron dp;
-    TVariavelTetron ds;
-    switch (GetSubTipo()) {
-    case TSubTiposDeTeste::Egocifugo:
-    case TSubTiposDeTeste::Egocipeto:
-        dp = TVariavelTetron::DPs;
-        ds = TVariavelTetron::DSs;
-        break;
-    case TSubTiposDeTeste::Ascendentes:
-    case TSubTiposDeTeste::Descendentes:
-        dp = TVariavelTetron::DPv;
-        ds = TVariavelTetron::DSv;
-        break;
-    default:
-        throw SubTipoInvalido();
-    }
-    const QString sufixo = SufixoSubTipo();
-    return {
-        {QStringLiteral("DP") + sufixo, dp, ValorOuNaN([this] { return GetDP(); })},
-        {QStringLiteral("DS") + sufixo, ds, GetDS()},
-    };
+    return VariaveisDPDS([this] { return ValorOuNaN([this] { return GetDP(); }); }, [this] { return GetDS(); }, SubTipoInvalido());
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class TFranjaDeMensuracao;
 class TQuadrado;
 class TReta;
 
@@ -72,7 +73,6 @@ private:
     void VerificaLarguraDaFranja() const;
 
     double FDS = 0;
-    // Adjusted far line and the width it was made for (-1: none).
-    std::unique_ptr<TReta> FRetaSuperiorAjustada;
-    double FFranjaAjustada = -1;
+    // The band rules shared with the parallels, and the adjusted far line.
+    std::unique_ptr<TFranjaDeMensuracao> FFranja;
 };

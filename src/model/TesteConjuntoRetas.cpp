@@ -63,3 +63,20 @@ TReta *TTesteConjuntoRetas::ObterReta(int n)
     }
     return nullptr;
 }
+
+void TTesteConjuntoRetas::MarcarTestesDependentes()
+{
+    if (TTeste *outro = FindOutroTesteDaMao())
+        outro->Dirty = true;
+}
+
+TVariaveisTeste TTesteConjuntoRetas::ListaVariaveis()
+{
+    return {
+        {QStringLiteral("DPs"), TVariavelTetron::DPs, ValorOuNaN([this] { return GetDPS(); })},
+        {QStringLiteral("DSs"), TVariavelTetron::DSs, GetDSS()},
+        {QStringLiteral("CL max"), TVariavelTetron::CLmax, GetCLMax()},
+        {QStringLiteral("CL min"), TVariavelTetron::CLmin, GetCLMin()},
+        {QStringLiteral("Dif CL"), TVariavelTetron::DifCL, GetDifCL()},
+    };
+}

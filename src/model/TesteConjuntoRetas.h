@@ -3,10 +3,21 @@
 #include "Teste.h"
 
 // Base of the sub-tests measured on a set of lines the examinee drew
-// (zigzags, parallels): longest and shortest valid line.
+// (zigzags, parallels): longest and shortest valid line, and the sagittal
+// deviations, the primary one shared with the partner test of the hand.
 class TTesteConjuntoRetas : public TTeste
 {
 public:
+    // The partner of the hand shares the DPS.
+    void MarcarTestesDependentes() override;
+    // DPs (NaN until the partner exists), DSs, CL max, CL min, Dif CL.
+    TVariaveisTeste ListaVariaveis() override;
+    // Primary deviation, shared with the partner of the hand; raises
+    // EPropriedadeDoTesteInexistente while the partner is missing.
+    virtual double GetDPS() = 0;
+    // Lateral drift.
+    virtual double GetDSS() = 0;
+
     // Fills CL max and CL min over the valid lines; subclasses call it after
     // their own computation.
     void CalcularMedidas() override;

@@ -159,28 +159,8 @@ void TTesteLineogramas::MarcarTestesDependentes()
 
 TVariaveisTeste TTesteLineogramas::ListaVariaveis()
 {
-    TVariavelTetron dp, ds;
-    switch (GetSubTipo()) {
-    case TSubTiposDeTeste::Verticais:
-        dp = TVariavelTetron::DPv;
-        ds = TVariavelTetron::DSv;
-        break;
-    case TSubTiposDeTeste::Horizontais:
-        dp = TVariavelTetron::DPh;
-        ds = TVariavelTetron::DSh;
-        break;
-    case TSubTiposDeTeste::Sagitais:
-        dp = TVariavelTetron::DPs;
-        ds = TVariavelTetron::DSs;
-        break;
-    default:
-        throw SubTipoInvalido();
-    }
-    const QString sufixo = SufixoSubTipo();
-    return {
-        {QStringLiteral("DP") + sufixo, dp, GetDP()},
-        {QStringLiteral("DS") + sufixo, ds, GetDS()},
-        {QStringLiteral("CL") + sufixo, TVariavelTetron::CLmin, GetCL()},
-        {QStringLiteral("MCL"), TVariavelTetron::MCL, ValorOuNaN([this] { return GetMCL(); })},
-    };
+    TVariaveisTeste lista = VariaveisDPDS([this] { return GetDP(); }, [this] { return GetDS(); }, SubTipoInvalido());
+    lista.push_back({QStringLiteral("CL") + SufixoSubTipo(), TVariavelTetron::CLmin, GetCL()});
+    lista.push_back({QStringLiteral("MCL"), TVariavelTetron::MCL, ValorOuNaN([this] { return GetMCL(); })});
+    return lista;
 }

@@ -1,28 +1,21 @@
 #include "TesteParalelas.h"
 
 #include "FolhaDeTeste.h"
+#include "FranjaDeMensuracao.h"
 #include "core/General.h"
 #include "geometry/Ponto.h"
 #include "geometry/Reta.h"
 
 #include <cmath>
+#include <deque>
 
 namespace {
 
 // Drawn lines shorter than this are not lines the examinee made.
 constexpr double COMPRIMENTO_MINIMO = 2;
-// The band may be narrower than the printed 100 mm, never wider.
+// The band may be narrower than the printed 100 mm, never wider; every
+// drift and deviation is referred to this width.
 constexpr double FRANJA_MAXIMA = 100;
-// Band widths within this distance are the same band.
-constexpr double TOLERANCIA_FRANJA = 0.1;
-
-// -1, 0 or 1 as a is below, within epsilon of, or above b.
-int CompareValue(double a, double b, double epsilon)
-{
-    if (std::fabs(a - b) <= epsilon)
-        return 0;
-    return a < b ? -1 : 1;
-}
 
 ETesteInvalido SubTipoInvalido()
 {
@@ -38,7 +31,10 @@ const QString &MensagemIncompleto()
 
 } // namespace
 
-TTesteParalelas::TTesteParalelas() = default;
+TTesteParalelas::TTesteParalelas()
+    : FFranja(std::make_unique<TFranjaDeMensuracao>(FRANJA_MAXIMA))
+{
+}
 
 TTesteParalelas::~TTesteParalelas() = default;
 
@@ -60,7 +56,7 @@ TReta *TTesteParalelas::GetRetaSuperior() const
 void TTesteParalelas::Recalcular()
 {
     TTeste::Recalcular();
-    FFranjaAjustada = -1;
+    FFranja->Esquecer();
 }
 
 double TTesteParalelas::GetFranja() const
@@ -69,7 +65,7 @@ double TTesteParalelas::GetFranja() const
     const TReta *superior = GetRetaSuperior();
     if (inferior == nullptr || superior == nullptr)
         throw ETesteIncompleto(MensagemIncompleto());
-    return static_cast<double>(MyRound(superior->DistanciaPonto(inferior->GetP1())));
+    return TFranjaDeMensuracao::Largura(*inferior, *superior);
 }
 
 void TTesteParalelas::ValidarElementos()
@@ -173,55 +169,34 @@ TReta *TTesteParalelas::GetUltimaReta()
 
 TReta *TTesteParalelas::GetRetaSuperiorAjustada(double x)
 {
-    if (!(x > 0) || x > FRANJA_MAXIMA)
-        throw ETesteInvalido(QStringLiteral("Comprimento da franja invalido."));
-    const double franja = GetFranja();
-    if (x > franja)
-        throw ETesteInvalido(
-            QStringLiteral("O comprimento da franja informado não pode ser maior que o comprimento da franja deste teste."));
-    if (FRetaSuperiorAjustada && FFranjaAjustada >= 0 && CompareValue(FFranjaAjustada, x, TOLERANCIA_FRANJA) == 0)
-        return FRetaSuperiorAjustada.get();
-
-    std::unique_ptr<TReta> reta;
-    if (CompareValue(x, franja, TOLERANCIA_FRANJA) != 0) {
-        // Line 1 moved straight up (Egocífugo) or down (Egocípeto) by x.
-        double dy;
+    const TReta *inferior = GetRetaInferior();
+    const TReta *superior = GetRetaSuperior();
+    if (inferior == nullptr || superior == nullptr)
+        throw ETesteIncompleto(MensagemIncompleto());
+    return FFranja->RetaSuperiorAjustada(*inferior, *superior, x, [this] {
         switch (GetSubTipo()) {
         case TSubTiposDeTeste::Egocifugo:
-            dy = -x;
-            break;
+            return -1.0;
         case TSubTiposDeTeste::Egocipeto:
-            dy = x;
-            break;
+            return 1.0;
         default:
             throw SubTipoInvalido();
         }
-        const TReta &inferior = *GetRetaInferior();
-        reta = std::make_unique<TReta>(inferior.GetP1().GetX(), inferior.GetP1().GetY() + dy, inferior.GetP2().GetX(),
-                                       inferior.GetP2().GetY() + dy);
-    } else {
-        reta = CloneElemento(*GetRetaSuperior());
-    }
-    FRetaSuperiorAjustada = std::move(reta);
-    FFranjaAjustada = x;
-    return FRetaSuperiorAjustada.get();
+    });
 }
 
 int TTesteParalelas::QtdRetas(double x)
 {
-    if (CompareValue(x, GetFranja(), TOLERANCIA_FRANJA) == 0)
+    if (TFranjaDeMensuracao::Comparar(x, GetFranja()) == 0)
         return GetQtdRetasCandidato();
-    const TReta &inferior = *GetRetaInferior();
-    const TReta &ajustada = *GetRetaSuperiorAjustada(x);
-    int quantidade = 0;
+    const TReta *ajustada = GetRetaSuperiorAjustada(x);
+    std::deque<TPonto> meios;
     int posicao = -1;
-    TPonto meio;
     for (TReta *reta = ObtemProximaReta(posicao, true); reta != nullptr; reta = ObtemProximaReta(posicao, false)) {
-        reta->PontoMedio(meio);
-        if (meio.EstaEntreRetas(inferior, ajustada))
-            ++quantidade;
+        meios.emplace_back();
+        reta->PontoMedio(meios.back());
     }
-    return quantidade;
+    return TFranjaDeMensuracao::Contar(*GetRetaInferior(), *ajustada, meios);
 }
 
 void TTesteParalelas::CalcularMedidas()
@@ -260,7 +235,7 @@ void TTesteParalelas::CalcularMedidas()
     const bool negativo = GetMao() == TMao::Direita ? retaPS->PontoEstaAEsquerda(mU) : retaPS->PontoEstaADireita(mU);
     if (negativo && dss != 0)
         dss = -dss;
-    dss = dss * 100 / franja;
+    dss = dss * FRANJA_MAXIMA / franja;
 
     TTesteConjuntoRetas::CalcularMedidas();
     FDSS = dss;
@@ -297,61 +272,21 @@ double TTesteParalelas::GetDPS()
         throw EPropriedadeDoTesteInexistente(QStringLiteral("Impossível calcular o DPS (Desvio Primário Sagital) deste teste pois o "
                                                             "outro teste da mesma mão ainda não foi feito."));
 
-    const double franja = GetFranja();
-    const double franjaOutro = outro->GetFranja();
-    double q;
-    int p, a;
-    switch (CompareValue(franja, franjaOutro, TOLERANCIA_FRANJA)) {
-    case 0:
-        q = franja;
-        p = GetQtdRetasCandidato();
-        a = outro->GetQtdRetasCandidato();
-        break;
-    case -1:
-        q = franja;
-        p = GetQtdRetasCandidato();
-        a = outro->QtdRetas(q);
-        break;
-    default:
-        q = franjaOutro;
-        // The partner's own calculation first: its failure says more than
-        // a band width refused below.
-        a = outro->GetQtdRetasCandidato();
-        p = QtdRetas(q);
-        break;
-    }
+    const TFranjaDeMensuracao::RFranjaComum comum = TFranjaDeMensuracao::FranjaComum(
+        {GetFranja(), [this] { return GetQtdRetasCandidato(); }, [this](double q) { return QtdRetas(q); }},
+        {outro->GetFranja(), [outro] { return outro->GetQtdRetasCandidato(); }, [outro](double q) { return outro->QtdRetas(q); }});
     Calcular();
 
     const auto semRetas = [](const QString &nome) {
         return ETesteInvalido(QStringLiteral("Não foi possível medir o DP das %1, pois não existem retas válidas dentro da franja.").arg(nome)
                               + QStringLiteral("\r\nPor favor, meça esse movimento manualmente."));
     };
-    if (p <= 0)
+    if (comum.QtdEste <= 0)
         throw semRetas(GetNome());
-    if (a <= 0)
+    if (comum.QtdOutro <= 0)
         throw semRetas(outro->GetNome());
 
-    double v = 0;
-    if (a < p)
-        v = CalculaDPS(*this, a, q);
-    else if (p < a)
-        v = CalculaDPS(*outro, p, q);
-    return v * 100 / q;
-}
-
-void TTesteParalelas::MarcarTestesDependentes()
-{
-    if (TTeste *outro = FindOutroTesteDaMao())
-        outro->Dirty = true;
-}
-
-TVariaveisTeste TTesteParalelas::ListaVariaveis()
-{
-    return {
-        {QStringLiteral("DPs"), TVariavelTetron::DPs, ValorOuNaN([this] { return GetDPS(); })},
-        {QStringLiteral("DSs"), TVariavelTetron::DSs, GetDSS()},
-        {QStringLiteral("CL max"), TVariavelTetron::CLmax, GetCLMax()},
-        {QStringLiteral("CL min"), TVariavelTetron::CLmin, GetCLMin()},
-        {QStringLiteral("Dif CL"), TVariavelTetron::DifCL, GetDifCL()},
-    };
+    return TFranjaDeMensuracao::DesvioPrimario(
+        comum, FRANJA_MAXIMA, [&](int n) { return CalculaDPS(*this, n, comum.Largura); },
+        [&](int n) { return CalculaDPS(*outro, n, comum.Largura); });
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class TFranjaDeMensuracao;
 class TReta;
 
 // Parallel lines drawn away from the body (Egocífugo) or towards it
@@ -22,10 +23,6 @@ public:
     void CalcularMedidas() override;
     // Also forgets the adjusted band line.
     void Recalcular() override;
-    // The partner parallels of the hand share the DPS.
-    void MarcarTestesDependentes() override;
-    // DPs (NaN until the partner exists), DSs, CL max, CL min, Dif CL.
-    TVariaveisTeste ListaVariaveis() override;
     // Valid lines: drawn lines at least 2 mm long whose midpoint lies in the band.
     TReta *ObtemProximaReta(int &posicao, bool primeira) override;
 
@@ -39,10 +36,10 @@ public:
     TReta *GetUltimaReta();
 
     // Lateral drift of the last valid line, referred to a band of 100 mm.
-    double GetDSS();
+    double GetDSS() override;
     // Primary deviation over the band both tests share, referred to 100 mm;
     // raises EPropriedadeDoTesteInexistente while the partner is missing.
-    double GetDPS();
+    double GetDPS() override;
 
     TReta *GetRetaBase() const;
     TReta *GetRetaInferior() const;
@@ -54,7 +51,6 @@ private:
     static double CalculaDPS(TTesteParalelas &teste, int n, double x);
 
     double FDSS = 0;
-    std::unique_ptr<TReta> FRetaSuperiorAjustada;
-    // Width the cached line was made for; -1 when there is none.
-    double FFranjaAjustada = -1;
+    // The band rules shared with the chains, and the adjusted far line.
+    std::unique_ptr<TFranjaDeMensuracao> FFranja;
 };

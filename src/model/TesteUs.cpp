@@ -73,22 +73,7 @@ double TTesteUs::GetDS()
 
 TVariaveisTeste TTesteUs::ListaVariaveis()
 {
-    TVariavelTetron dp, ds;
-    switch (GetSubTipo()) {
-    case TSubTiposDeTeste::Verticais:
-        dp = TVariavelTetron::DPv;
-        ds = TVariavelTetron::DSv;
-        break;
-    case TSubTiposDeTeste::Sagitais:
-        dp = TVariavelTetron::DPs;
-        ds = TVariavelTetron::DSs;
-        break;
-    default:
-        throw ETesteInvalido(QStringLiteral("SubTipo inválido para o teste Us. Defina o SubTipo como Verticais ou Sagitais."));
-    }
-    const QString sufixo = SufixoSubTipo();
-    return {
-        {QStringLiteral("DP") + sufixo, dp, GetDP()},
-        {QStringLiteral("DS") + sufixo, ds, GetDS()},
-    };
+    return VariaveisDPDS(
+        [this] { return GetDP(); }, [this] { return GetDS(); },
+        ETesteInvalido(QStringLiteral("SubTipo inválido para o teste Us. Defina o SubTipo como Verticais ou Sagitais.")));
 }

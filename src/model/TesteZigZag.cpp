@@ -255,20 +255,3 @@ double TTesteZigZag::GetDPS()
         return CalcularDPS(*outro, a);
     return 0;
 }
-
-void TTesteZigZag::MarcarTestesDependentes()
-{
-    if (TTeste *outro = FindOutroTesteDaMao())
-        outro->Dirty = true;
-}
-
-TVariaveisTeste TTesteZigZag::ListaVariaveis()
-{
-    return {
-        {QStringLiteral("DPs"), TVariavelTetron::DPs, ValorOuNaN([this] { return GetDPS(); })},
-        {QStringLiteral("DSs"), TVariavelTetron::DSs, GetDSS()},
-        {QStringLiteral("CL max"), TVariavelTetron::CLmax, GetCLMax()},
-        {QStringLiteral("CL min"), TVariavelTetron::CLmin, GetCLMin()},
-        {QStringLiteral("Dif CL"), TVariavelTetron::DifCL, GetDifCL()},
-    };
-}

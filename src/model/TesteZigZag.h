@@ -16,18 +16,14 @@ public:
     TTiposDeTeste GetTipoDeTeste() const override { return TTiposDeTeste::ZigueZague; }
     void ValidarElementos() override;
     void CalcularMedidas() override;
-    // The partner zigzag of the hand shares the DPS.
-    void MarcarTestesDependentes() override;
-    // DPs (NaN until the partner exists), DSs, CL max, CL min, Dif CL.
-    TVariaveisTeste ListaVariaveis() override;
     // Valid strokes: at least 2 mm long, midpoint inside the band.
     TReta *ObtemProximaReta(int &posicao, bool primeira) override;
 
     // Lateral drift of the last valid stroke from the first one.
-    double GetDSS();
+    double GetDSS() override;
     // Primary deviation, shared with the partner of the hand; raises
     // EPropriedadeDoTesteInexistente while the partner is missing.
-    double GetDPS();
+    double GetDPS() override;
 
     TReta *GetRetaInferior() const;
     TReta *GetRetaSuperior() const;

@@ -53,3 +53,27 @@ QString NomeTeste(TTiposDeTeste tipo, TSubTiposDeTeste subTipo)
     }
     return s;
 }
+
+bool VariaveisDaDirecao(TSubTiposDeTeste subTipo, TVariavelTetron &dp, TVariavelTetron &ds)
+{
+    switch (subTipo) {
+    case TSubTiposDeTeste::Verticais:
+    case TSubTiposDeTeste::Ascendentes:
+    case TSubTiposDeTeste::Descendentes:
+        dp = TVariavelTetron::DPv;
+        ds = TVariavelTetron::DSv;
+        return true;
+    case TSubTiposDeTeste::Horizontais:
+        dp = TVariavelTetron::DPh;
+        ds = TVariavelTetron::DSh;
+        return true;
+    case TSubTiposDeTeste::Sagitais:
+    case TSubTiposDeTeste::Egocifugo:
+    case TSubTiposDeTeste::Egocipeto:
+        dp = TVariavelTetron::DPs;
+        ds = TVariavelTetron::DSs;
+        return true;
+    default:
+        return false;
+    }
+}

@@ -155,6 +155,12 @@ public:
         return n;
     }
     constexpr bool operator==(const TConjuntoSubTipos &) const = default;
+    constexpr TConjuntoSubTipos Uniao(TConjuntoSubTipos outro) const
+    {
+        TConjuntoSubTipos u;
+        u.FBits = static_cast<uint16_t>(FBits | outro.FBits);
+        return u;
+    }
 
 private:
     static constexpr uint16_t bit(TSubTiposDeTeste s) { return static_cast<uint16_t>(1u << static_cast<unsigned>(s)); }
@@ -189,6 +195,21 @@ constexpr bool TesteAdmitido(TTipoFolha folha, TTiposDeTeste tipo, TSubTiposDeTe
 {
     return SubTiposAdmitidos(folha, tipo).Contem(subTipo);
 }
+
+// The sub-types the test type takes on one sheet type or another.
+constexpr TConjuntoSubTipos SubTiposDoTipo(TTiposDeTeste tipo)
+{
+    TConjuntoSubTipos todos;
+    for (TTipoFolha folha : TODOS_TIPOS_FOLHA)
+        todos = todos.Uniao(SubTiposAdmitidos(folha, tipo));
+    return todos;
+}
+
+// The DP and DS variables of the direction a sub-type is drawn in: vertical
+// (Verticais, Ascendentes, Descendentes), horizontal (Horizontais) or
+// sagittal (Sagitais, Egocífugo, Egocípeto). False for a sub-type without a
+// direction.
+bool VariaveisDaDirecao(TSubTiposDeTeste subTipo, TVariavelTetron &dp, TVariavelTetron &ds);
 
 // "Paralelas Egocífugas", "Lineogramas Horizontais", "Escadas", ...
 QString NomeTeste(TTiposDeTeste tipo, TSubTiposDeTeste subTipo);

@@ -2,6 +2,8 @@
 
 #include "DBError.h"
 
+#include "core/Logger.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -103,15 +105,15 @@ bool TDAOConnection::IsConnected() const
 
 bool TDAOConnection::ExecSQL(const QString &sql, const QString &errorMessage)
 {
-    bool ok = false;
-    if (FDatabase.isOpen()) {
-        QSqlQuery query(FDatabase);
-        ok = query.exec(sql);
-        if (!ok)
-            RegistrarErroDoMotor(query.lastError());
+    // The statement's own message says what failed, the engine's says why:
+    // both go into the error.
+    if (!FDatabase.isOpen())
+        throw EDBError(QStringLiteral("%1. [Banco de dados não conectado.]").arg(errorMessage));
+    QSqlQuery query(FDatabase);
+    if (!query.exec(sql)) {
+        RegistrarErroDoMotor(query.lastError());
+        throw EDBError(QStringLiteral("%1. [%2]").arg(errorMessage, platformErrorText(query.lastError())));
     }
-    if (!ok)
-        throw EDBError(errorMessage);
     return true;
 }
 
@@ -140,6 +142,20 @@ void TDAOConnection::CommitTransaction()
 void TDAOConnection::RollbackTransaction()
 {
     ExecSQL(QStringLiteral("ROLLBACK;"), QStringLiteral("Falha ao desfazer uma transação"));
+}
+
+void TDAOConnection::DesfazerTransacaoAposFalha() noexcept
+{
+    try {
+        RollbackTransaction();
+    } catch (const EAppException &e) {
+        // The engine may have undone the transaction already (a trigger's
+        // RAISE(ROLLBACK), a full disk); the caller raises the error that
+        // caused all this, which says more than the refused rollback.
+        TLogger::GetInstance().Error(e.Message());
+    } catch (const std::exception &e) {
+        TLogger::GetInstance().Error(QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void TDAOConnection::DoAfterConnect()

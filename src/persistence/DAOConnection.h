@@ -41,8 +41,8 @@ public:
     void Disconnect();
     bool IsConnected() const;
 
-    // Executes one statement without parameters or rows. Raises EDBError with
-    // errorMessage (the engine's own text is dropped) when the engine refuses it.
+    // Executes one statement without parameters or rows. Raises EDBError
+    // "errorMessage. [engine's text]" when the engine refuses it.
     bool ExecSQL(const QString &sql, const QString &errorMessage);
 
     // Whether an engine error since the last StartTransaction was another
@@ -53,6 +53,9 @@ public:
     void StartTransaction();
     void CommitTransaction();
     void RollbackTransaction();
+    // Rolls back after a failed statement. A rollback refused as well is
+    // logged, never raised: the caller raises the failure that caused it.
+    void DesfazerTransacaoAposFalha() noexcept;
 
     // The Qt SQL connection, for queries. Valid for the life of this object.
     QSqlDatabase Database() const { return FDatabase; }

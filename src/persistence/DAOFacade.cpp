@@ -15,6 +15,7 @@
 #include "model/Tetron.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QStringView>
 
 namespace {
@@ -124,6 +125,35 @@ const TComando kVersao3[] = {
     {u"UPDATE FolhaDeTeste SET TipoFolha ='UV', NomeArquivo = '2UV[167059].jpg'  WHERE ID = 13 AND NomeArquivo = '2CA[167059].jpg' AND TipoFolha ='CA' AND NumeroFolha = 167059  AND Avaliacao_ID = 2;",
      u"Erro ao atualizar a folha 167059"},
 };
+// Refuses a file that is not a database of this program before anything is
+// written into it: one that is not SQLite at all, or a SQLite database with
+// tables of its own and no Versao (the tetron database, another program's).
+// An empty or new file, and one of ours stopped at any version, pass.
+void VerificarBancoDoDorv(TDAOConnection &conexao)
+{
+    const QString caminho = conexao.GetDatabase();
+    const QString recusado = QStringLiteral("O arquivo [%1] não é um banco de dados do Dorv.").arg(caminho);
+    QFile arquivo(caminho);
+    if (arquivo.open(QIODevice::ReadOnly)) {
+        const QByteArray cabecalho = arquivo.read(16);
+        if (!cabecalho.isEmpty() && cabecalho != QByteArrayView("SQLite format 3\0", 16))
+            throw EDBError(recusado);
+    }
+    TDAOQuery tabelas(conexao);
+    tabelas.SetSQL(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\';"));
+    tabelas.Open();
+    bool algumaTabela = false;
+    bool versao = false;
+    for (; !tabelas.Eof(); tabelas.Next()) {
+        algumaTabela = true;
+        if (tabelas.FieldAsString(QStringLiteral("name")).compare(QLatin1String("Versao"), Qt::CaseInsensitive) == 0)
+            versao = true;
+    }
+    tabelas.Close();
+    if (algumaTabela && !versao)
+        throw EDBError(recusado);
+}
+
 std::unique_ptr<TDAOFacade> &instancia()
 {
     static std::unique_ptr<TDAOFacade> facade;
@@ -153,21 +183,21 @@ TDAOFacade::TDAOFacade()
 
     TDAOConnection &c = *FConnection;
     FCandidatoDAO = std::make_unique<TCandidatoDAO>(c);
-    FCandidatoDAO->SetMapRowToCandidato(FMapRowToCandidato.get());
+    FCandidatoDAO->SetMapRow(FMapRowToCandidato.get());
     FAvaliacaoDAO = std::make_unique<TAvaliacaoDAO>(c);
-    FAvaliacaoDAO->SetMapRowToAvaliacao(FMapRowToAvaliacao.get());
+    FAvaliacaoDAO->SetMapRow(FMapRowToAvaliacao.get());
     FFolhaDeTesteDAO = std::make_unique<TFolhaDeTesteDAO>(c);
-    FFolhaDeTesteDAO->SetMapRowToFolhaDeTeste(FMapRowToFolhaDeTeste.get());
+    FFolhaDeTesteDAO->SetMapRow(FMapRowToFolhaDeTeste.get());
     FInterpretacaoDAO = std::make_unique<TInterpretacaoDAO>(c);
-    FInterpretacaoDAO->SetMapRowToInterpretacao(FMapRowToInterpretacao.get());
+    FInterpretacaoDAO->SetMapRow(FMapRowToInterpretacao.get());
     FTesteDAO = std::make_unique<TTesteDAO>(c);
-    FTesteDAO->SetMapRowToTeste(FMapRowToTeste.get());
+    FTesteDAO->SetMapRow(FMapRowToTeste.get());
     FElementoGraficoDAO = std::make_unique<TElementoGraficoDAO>(c);
-    FElementoGraficoDAO->SetMapRowToElementoGrafico(FMapRowToElementoGrafico.get());
+    FElementoGraficoDAO->SetMapRow(FMapRowToElementoGrafico.get());
     FPoliLinhaPontoDAO = std::make_unique<TPoliLinhaPontoDAO>(c);
-    FPoliLinhaPontoDAO->SetMapRowToPoliLinhaPonto(FMapRowToPoliLinhaPonto.get());
+    FPoliLinhaPontoDAO->SetMapRow(FMapRowToPoliLinhaPonto.get());
     FGrupoDAO = std::make_unique<TGrupoDAO>(c);
-    FGrupoDAO->SetMapRowToGrupo(FMapRowToGrupo.get());
+    FGrupoDAO->SetMapRow(FMapRowToGrupo.get());
 
     FCandidatosDAO = std::make_unique<TCandidatosDAO>(c);
     FFindCandidatosByGroup = std::make_unique<TFindCandidatosByGroup>(c);
@@ -217,8 +247,7 @@ void TDAOFacade::ExecutarVersao(const std::function<void()> &passos)
         passos();
         c.CommitTransaction();
     } catch (...) {
-        // A failed rollback raises its own error, which replaces this one.
-        c.RollbackTransaction();
+        c.DesfazerTransacaoAposFalha();
         throw;
     }
 }
@@ -231,6 +260,7 @@ void TDAOFacade::CreateDatabaseModel()
             c.ExecSQL(comando.SQL.toString(), comando.Mensagem.toString());
     };
 
+    VerificarBancoDoDorv(c);
     executar(kPreparacao);
     int versao = GetDababaseModelVersion();
 

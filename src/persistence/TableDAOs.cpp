@@ -44,7 +44,7 @@ QString Booleano(bool valor)
 // ---------------------------------------------------------------- TGrupoDAO
 
 TGrupoDAO::TGrupoDAO(TDAOConnection &connection)
-    : TAbstractTableDAO(connection, QStringLiteral("Grupo"))
+    : TTableDAO(connection, QStringLiteral("Grupo"), "TGrupo")
 {
 }
 
@@ -71,15 +71,10 @@ void TGrupoDAO::SetFindByPKSQL(QStringList &sql)
 
 void TGrupoDAO::SetParams(TDAOQuery &query, TMyObject &objeto)
 {
-    const TGrupo &grupo = Como<TGrupo>(objeto, "TGrupo");
+    const TGrupo &grupo = ComoObjeto(objeto);
     SetParamAsString(query, QStringLiteral("NomeGrupo"), grupo.GetNomeGrupo());
     // Never NULL: a parent that does not exist is refused by the engine.
     query.SetInteger(QStringLiteral("GrupoPai"), grupo.GetGrupoPai());
-}
-
-void TGrupoDAO::MapRowToObject(TMyObject &objeto, const TDAOQuery &row)
-{
-    FMapRow->MapRowToObject(Como<TGrupo>(objeto, "TGrupo"), row);
 }
 
 // ---------------------------------------------------------------- TCandidatoDAO
@@ -96,7 +91,7 @@ const char *const kColunasCandidato[] = {
 } // namespace
 
 TCandidatoDAO::TCandidatoDAO(TDAOConnection &connection)
-    : TAbstractTableDAO(connection, QStringLiteral("Candidato"))
+    : TTableDAO(connection, QStringLiteral("Candidato"), "TCandidato")
 {
 }
 
@@ -136,7 +131,7 @@ void TCandidatoDAO::SetFindByPKSQL(QStringList &sql)
 
 void TCandidatoDAO::SetParams(TDAOQuery &query, TMyObject &objeto)
 {
-    const TCandidato &c = Como<TCandidato>(objeto, "TCandidato");
+    const TCandidato &c = ComoObjeto(objeto);
     SetParamAsString(query, QStringLiteral("Nome"), c.GetNome());
     SetParamAsString(query, QStringLiteral("TipoDocumento"), c.GetTipoDocumento());
     SetParamAsString(query, QStringLiteral("Documento"), c.GetDocumento());
@@ -153,15 +148,10 @@ void TCandidatoDAO::SetParams(TDAOQuery &query, TMyObject &objeto)
     SetParamAsString(query, QStringLiteral("MedicamentosUtilizados"), c.GetMedicamentosUtilizados());
 }
 
-void TCandidatoDAO::MapRowToObject(TMyObject &objeto, const TDAOQuery &row)
-{
-    FMapRow->MapRowToObject(Como<TCandidato>(objeto, "TCandidato"), row);
-}
-
 // ---------------------------------------------------------------- TAvaliacaoDAO
 
 TAvaliacaoDAO::TAvaliacaoDAO(TDAOConnection &connection)
-    : TAbstractTableDAO(connection, QStringLiteral("Avaliação"))
+    : TTableDAO(connection, QStringLiteral("Avaliação"), "TAvaliacao")
 {
 }
 
@@ -207,7 +197,7 @@ void TAvaliacaoDAO::SetFindByPKSQL(QStringList &sql)
 
 void TAvaliacaoDAO::SetParams(TDAOQuery &query, TMyObject &objeto)
 {
-    const TAvaliacao &a = Como<TAvaliacao>(objeto, "TAvaliacao");
+    const TAvaliacao &a = ComoObjeto(objeto);
     const TCandidato *candidato = a.GetCandidato();
     if (candidato == nullptr)
         SemOwner("TAvaliacao");
@@ -233,15 +223,10 @@ void TAvaliacaoDAO::SetParams(TDAOQuery &query, TMyObject &objeto)
     query.SetString(QStringLiteral("TabelaTetron_ID"), a.GetTabelaTetronID().left(TAvaliacao::TAMANHO_TABELA_TETRON));
 }
 
-void TAvaliacaoDAO::MapRowToObject(TMyObject &objeto, const TDAOQuery &row)
-{
-    FMapRow->MapRowToObject(Como<TAvaliacao>(objeto, "TAvaliacao"), row);
-}
-
 // ---------------------------------------------------------------- TFolhaDeTesteDAO
 
 TFolhaDeTesteDAO::TFolhaDeTesteDAO(TDAOConnection &connection)
-    : TAbstractTableDAO(connection, QStringLiteral("Folha de Teste"))
+    : TTableDAO(connection, QStringLiteral("Folha de Teste"), "TFolhaDeTeste")
 {
 }
 
@@ -271,7 +256,7 @@ void TFolhaDeTesteDAO::SetFindByPKSQL(QStringList &sql)
 
 void TFolhaDeTesteDAO::SetParams(TDAOQuery &query, TMyObject &objeto)
 {
-    const TFolhaDeTeste &folha = Como<TFolhaDeTeste>(objeto, "TFolhaDeTeste");
+    const TFolhaDeTeste &folha = ComoObjeto(objeto);
     const TFolhasDeTeste *folhas = folha.GetFolhas();
     if (folhas == nullptr)
         SemOwner("TFolhaDeTeste");
@@ -284,15 +269,10 @@ void TFolhaDeTesteDAO::SetParams(TDAOQuery &query, TMyObject &objeto)
     query.SetInteger(QStringLiteral("NumeroFolha"), folha.GetNumeroFolha());
 }
 
-void TFolhaDeTesteDAO::MapRowToObject(TMyObject &objeto, const TDAOQuery &row)
-{
-    FMapRow->MapRowToObject(Como<TFolhaDeTeste>(objeto, "TFolhaDeTeste"), row);
-}
-
 // ---------------------------------------------------------------- TInterpretacaoDAO
 
 TInterpretacaoDAO::TInterpretacaoDAO(TDAOConnection &connection)
-    : TAbstractTableDAO(connection, QStringLiteral("Interpretacao"))
+    : TTableDAO(connection, QStringLiteral("Interpretacao"), "TInterpretacao")
 {
 }
 
@@ -322,7 +302,7 @@ void TInterpretacaoDAO::SetFindByPKSQL(QStringList &sql)
 
 void TInterpretacaoDAO::SetParams(TDAOQuery &query, TMyObject &objeto)
 {
-    const TInterpretacao &interpretacao = Como<TInterpretacao>(objeto, "TInterpretacao");
+    const TInterpretacao &interpretacao = ComoObjeto(objeto);
     const auto *lista = dynamic_cast<const TInterpretacoes *>(interpretacao.GetOwner());
     if (lista == nullptr)
         SemOwner("TInterpretacao");
@@ -332,11 +312,6 @@ void TInterpretacaoDAO::SetParams(TDAOQuery &query, TMyObject &objeto)
     query.SetInteger(QStringLiteral("Avaliacao_ID"), avaliacao->GetID());
     SetParamAsString(query, QStringLiteral("TipoDeInterpretacao"), TipoDeInterpretacaoToStr(interpretacao.GetTipoDeInterpretacao()));
     SetParamAsString(query, QStringLiteral("Descricao"), interpretacao.GetDescricao());
-}
-
-void TInterpretacaoDAO::MapRowToObject(TMyObject &objeto, const TDAOQuery &row)
-{
-    FMapRow->MapRowToObject(Como<TInterpretacao>(objeto, "TInterpretacao"), row);
 }
 
 // ---------------------------------------------------------------- TTesteDAO
@@ -417,7 +392,7 @@ void SetMedida(TDAOQuery &query, const QString &param, const TMedida &medida)
 } // namespace
 
 TTesteDAO::TTesteDAO(TDAOConnection &connection)
-    : TAbstractTableDAO(connection, QStringLiteral("Teste"))
+    : TTableDAO(connection, QStringLiteral("Teste"), "TTeste")
 {
 }
 
@@ -449,7 +424,7 @@ void TTesteDAO::SetFindByPKSQL(QStringList &sql)
 
 void TTesteDAO::SetParams(TDAOQuery &query, TMyObject &objeto)
 {
-    TTeste &teste = Como<TTeste>(objeto, "TTeste");
+    TTeste &teste = ComoObjeto(objeto);
     const TTestes *testes = teste.GetTestes();
     if (testes == nullptr)
         SemOwner("TTeste");
@@ -475,15 +450,10 @@ void TTesteDAO::SetParams(TDAOQuery &query, TMyObject &objeto)
     SetMedida(query, QStringLiteral("CLMin"), medidas.CLMin);
 }
 
-void TTesteDAO::MapRowToObject(TMyObject &objeto, const TDAOQuery &row)
-{
-    FMapRow->MapRowToObject(Como<TTeste>(objeto, "TTeste"), row);
-}
-
 // ---------------------------------------------------------------- TElementoGraficoDAO
 
 TElementoGraficoDAO::TElementoGraficoDAO(TDAOConnection &connection)
-    : TAbstractTableDAO(connection, QStringLiteral("Elemento Gráfico"))
+    : TTableDAO(connection, QStringLiteral("Elemento Gráfico"), "TElementoGrafico")
 {
 }
 
@@ -514,7 +484,7 @@ void TElementoGraficoDAO::SetFindByPKSQL(QStringList &sql)
 
 void TElementoGraficoDAO::SetParams(TDAOQuery &query, TMyObject &objeto)
 {
-    const TElementoGrafico &elemento = Como<TElementoGrafico>(objeto, "TElementoGrafico");
+    const TElementoGrafico &elemento = ComoObjeto(objeto);
     const auto *lista = dynamic_cast<const TElementosGraficos *>(elemento.GetOwner());
     if (lista == nullptr)
         SemOwner("TElementoGrafico");
@@ -565,15 +535,10 @@ void TElementoGraficoDAO::SetParams(TDAOQuery &query, TMyObject &objeto)
     }
 }
 
-void TElementoGraficoDAO::MapRowToObject(TMyObject &objeto, const TDAOQuery &row)
-{
-    FMapRow->MapRowToObject(Como<TElementoGrafico>(objeto, "TElementoGrafico"), row);
-}
-
 // ---------------------------------------------------------------- TPoliLinhaPontoDAO
 
 TPoliLinhaPontoDAO::TPoliLinhaPontoDAO(TDAOConnection &connection)
-    : TAbstractTableDAO(connection, QStringLiteral("Polilinha Ponto"))
+    : TTableDAO(connection, QStringLiteral("Polilinha Ponto"), "TPonto")
 {
 }
 
@@ -600,7 +565,7 @@ void TPoliLinhaPontoDAO::SetFindByPKSQL(QStringList &sql)
 
 void TPoliLinhaPontoDAO::SetParams(TDAOQuery &query, TMyObject &objeto)
 {
-    const TPonto &ponto = Como<TPonto>(objeto, "TPonto");
+    const TPonto &ponto = ComoObjeto(objeto);
     const auto *lista = dynamic_cast<const TListaDePontos *>(ponto.GetOwner());
     if (lista == nullptr)
         SemOwner("TPonto");
@@ -613,7 +578,3 @@ void TPoliLinhaPontoDAO::SetParams(TDAOQuery &query, TMyObject &objeto)
     query.SetDouble(QStringLiteral("Y"), ponto.GetY());
 }
 
-void TPoliLinhaPontoDAO::MapRowToObject(TMyObject &objeto, const TDAOQuery &row)
-{
-    FMapRow->MapRowToObject(Como<TPonto>(objeto, "TPonto"), row);
-}

@@ -7,149 +7,131 @@
 // writes its statements once, fills their parameters from its model class
 // and reads rows through the row mapper the facade hands it.
 
-class TGrupoDAO : public TAbstractTableDAO
+// What every table mapper shares: the model class it maps (TObjeto, named in
+// the assertion a wrong object raises) and the row mapper that reads its rows.
+template <typename TObjeto, typename TMapRow>
+class TTableDAO : public TAbstractTableDAO
+{
+public:
+    TTableDAO(TDAOConnection &connection, const QString &nomeExibicao, const char *nomeDaClasse)
+        : TAbstractTableDAO(connection, nomeExibicao)
+        , FNomeDaClasse(nomeDaClasse)
+    {
+    }
+    void SetMapRow(const TMapRow *mapRow) { FMapRow = mapRow; }
+
+protected:
+    TObjeto &ComoObjeto(TMyObject &objeto) const { return Como<TObjeto>(objeto, FNomeDaClasse); }
+    void MapRowToObject(TMyObject &objeto, const TDAOQuery &row) override { FMapRow->MapRowToObject(ComoObjeto(objeto), row); }
+
+private:
+    const char *FNomeDaClasse;
+    const TMapRow *FMapRow = nullptr;
+};
+
+class TGrupoDAO : public TTableDAO<TGrupo, TMapRowToGrupo>
 {
 public:
     explicit TGrupoDAO(TDAOConnection &connection);
-    void SetMapRowToGrupo(const TMapRowToGrupo *mapRow) { FMapRow = mapRow; }
 
 protected:
     void SetParams(TDAOQuery &query, TMyObject &objeto) override;
-    void MapRowToObject(TMyObject &objeto, const TDAOQuery &row) override;
     void SetInsertSQL(QStringList &sql) override;
     void SetUpdateSQL(QStringList &sql) override;
     void SetDeleteSQL(QStringList &sql) override;
     void SetFindByPKSQL(QStringList &sql) override;
-
-private:
-    const TMapRowToGrupo *FMapRow = nullptr;
 };
 
-class TCandidatoDAO : public TAbstractTableDAO
+class TCandidatoDAO : public TTableDAO<TCandidato, TMapRowToCandidato>
 {
 public:
     explicit TCandidatoDAO(TDAOConnection &connection);
-    void SetMapRowToCandidato(const TMapRowToCandidato *mapRow) { FMapRow = mapRow; }
 
 protected:
     void SetParams(TDAOQuery &query, TMyObject &objeto) override;
-    void MapRowToObject(TMyObject &objeto, const TDAOQuery &row) override;
     void SetInsertSQL(QStringList &sql) override;
     void SetUpdateSQL(QStringList &sql) override;
     void SetDeleteSQL(QStringList &sql) override;
     void SetFindByPKSQL(QStringList &sql) override;
-
-private:
-    const TMapRowToCandidato *FMapRow = nullptr;
 };
 
-class TAvaliacaoDAO : public TAbstractTableDAO
+class TAvaliacaoDAO : public TTableDAO<TAvaliacao, TMapRowToAvaliacao>
 {
 public:
     explicit TAvaliacaoDAO(TDAOConnection &connection);
-    void SetMapRowToAvaliacao(const TMapRowToAvaliacao *mapRow) { FMapRow = mapRow; }
 
 protected:
     void SetParams(TDAOQuery &query, TMyObject &objeto) override;
-    void MapRowToObject(TMyObject &objeto, const TDAOQuery &row) override;
     void SetInsertSQL(QStringList &sql) override;
     void SetUpdateSQL(QStringList &sql) override;
     void SetDeleteSQL(QStringList &sql) override;
     void SetFindByPKSQL(QStringList &sql) override;
-
-private:
-    const TMapRowToAvaliacao *FMapRow = nullptr;
 };
 
-class TFolhaDeTesteDAO : public TAbstractTableDAO
+class TFolhaDeTesteDAO : public TTableDAO<TFolhaDeTeste, TMapRowToFolhaDeTeste>
 {
 public:
     explicit TFolhaDeTesteDAO(TDAOConnection &connection);
-    void SetMapRowToFolhaDeTeste(const TMapRowToFolhaDeTeste *mapRow) { FMapRow = mapRow; }
 
 protected:
     void SetParams(TDAOQuery &query, TMyObject &objeto) override;
-    void MapRowToObject(TMyObject &objeto, const TDAOQuery &row) override;
     void SetInsertSQL(QStringList &sql) override;
     void SetUpdateSQL(QStringList &sql) override;
     void SetDeleteSQL(QStringList &sql) override;
     void SetFindByPKSQL(QStringList &sql) override;
-
-private:
-    const TMapRowToFolhaDeTeste *FMapRow = nullptr;
 };
 
-class TInterpretacaoDAO : public TAbstractTableDAO
+class TInterpretacaoDAO : public TTableDAO<TInterpretacao, TMapRowToInterpretacao>
 {
 public:
     explicit TInterpretacaoDAO(TDAOConnection &connection);
-    void SetMapRowToInterpretacao(const TMapRowToInterpretacao *mapRow) { FMapRow = mapRow; }
 
 protected:
     void SetParams(TDAOQuery &query, TMyObject &objeto) override;
-    void MapRowToObject(TMyObject &objeto, const TDAOQuery &row) override;
     void SetInsertSQL(QStringList &sql) override;
     void SetUpdateSQL(QStringList &sql) override;
     void SetDeleteSQL(QStringList &sql) override;
     void SetFindByPKSQL(QStringList &sql) override;
-
-private:
-    const TMapRowToInterpretacao *FMapRow = nullptr;
 };
 
 // Besides the sub-test's own columns it writes the four measures its kind
 // stores; a measure the sub-test cannot give yet is stored as NULL.
-class TTesteDAO : public TAbstractTableDAO
+class TTesteDAO : public TTableDAO<TTeste, TMapRowToTeste>
 {
 public:
     explicit TTesteDAO(TDAOConnection &connection);
-    void SetMapRowToTeste(const TMapRowToTeste *mapRow) { FMapRow = mapRow; }
 
 protected:
     void SetParams(TDAOQuery &query, TMyObject &objeto) override;
-    void MapRowToObject(TMyObject &objeto, const TDAOQuery &row) override;
     void SetInsertSQL(QStringList &sql) override;
     void SetUpdateSQL(QStringList &sql) override;
     void SetDeleteSQL(QStringList &sql) override;
     void SetFindByPKSQL(QStringList &sql) override;
-
-private:
-    const TMapRowToTeste *FMapRow = nullptr;
 };
 
-class TElementoGraficoDAO : public TAbstractTableDAO
+class TElementoGraficoDAO : public TTableDAO<TElementoGrafico, TMapRowToElementoGrafico>
 {
 public:
     explicit TElementoGraficoDAO(TDAOConnection &connection);
-    void SetMapRowToElementoGrafico(const TMapRowToElementoGrafico *mapRow) { FMapRow = mapRow; }
 
 protected:
     void SetParams(TDAOQuery &query, TMyObject &objeto) override;
-    void MapRowToObject(TMyObject &objeto, const TDAOQuery &row) override;
     void SetInsertSQL(QStringList &sql) override;
     void SetUpdateSQL(QStringList &sql) override;
     void SetDeleteSQL(QStringList &sql) override;
     void SetFindByPKSQL(QStringList &sql) override;
-
-private:
-    const TMapRowToElementoGrafico *FMapRow = nullptr;
 };
 
 // The vertices of a polyline.
-class TPoliLinhaPontoDAO : public TAbstractTableDAO
+class TPoliLinhaPontoDAO : public TTableDAO<TPonto, TMapRowToPoliLinhaPonto>
 {
 public:
     explicit TPoliLinhaPontoDAO(TDAOConnection &connection);
-    void SetMapRowToPoliLinhaPonto(const TMapRowToPoliLinhaPonto *mapRow) { FMapRow = mapRow; }
 
 protected:
     void SetParams(TDAOQuery &query, TMyObject &objeto) override;
-    void MapRowToObject(TMyObject &objeto, const TDAOQuery &row) override;
     void SetInsertSQL(QStringList &sql) override;
     void SetUpdateSQL(QStringList &sql) override;
     void SetDeleteSQL(QStringList &sql) override;
     void SetFindByPKSQL(QStringList &sql) override;
-
-private:
-    const TMapRowToPoliLinhaPonto *FMapRow = nullptr;
 };

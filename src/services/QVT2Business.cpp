@@ -124,8 +124,7 @@ void EmTransacao(const std::function<void(RTransacao &)> &passos)
         for (auto it = transacao.Desfazer.rbegin(); it != transacao.Desfazer.rend(); ++it)
             (*it)();
         const bool ocupado = conexao.GetBancoOcupado();
-        // A failed rollback raises its own error, which replaces this one.
-        conexao.RollbackTransaction();
+        conexao.DesfazerTransacaoAposFalha();
         if (ocupado)
             throw EBancoDeDadosOcupado(MensagemBancoOcupado());
         throw;
@@ -170,7 +169,10 @@ std::unique_ptr<TCandidato> TQVT2Business::LoadCandidato(int32_t id)
 {
     TDAOFacade &facade = DAOFacade();
     std::unique_ptr<TCandidato> candidato = CreateCandidato();
-    facade.GetCandidatoDAO().FindByPK(id, *candidato);
+    // An empty tree would be taken for a new examinee, and saving it would
+    // insert a copy.
+    if (!facade.GetCandidatoDAO().FindByPK(id, *candidato))
+        throw ECandidatoNaoEncontrado(QStringLiteral("Candidato [%1] não encontrado.").arg(id));
     TAvaliacao &avaliacao = *candidato->GetAvaliacao();
     facade.FindAvaliacaoByCandidatoID(avaliacao);
     facade.FindFolhasByAvaliacaoID(avaliacao);

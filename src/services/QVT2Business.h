@@ -8,6 +8,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/Exceptions.h"
+
+// The examinee asked for is not stored (deleted meanwhile, or a wrong
+// identifier): "Candidato [id] não encontrado."
+DORV_DECLARE_EXCEPTION(ECandidatoNaoEncontrado, EAppBusinessException)
+
 class TAbstractObject;
 class TCandidato;
 class TCandidatos;
@@ -50,7 +56,7 @@ public:
     // The image file name: the number given (the examinee's identifier), the
     // sheet type code, then "[sheet number].jpg".
     static void DefinirNomeDoArquivo(TFolhaDeTeste &folha, int32_t numero);
-    // The whole tree; a new examinee (identifier -1) when the identifier is unknown.
+    // The whole tree; raises ECandidatoNaoEncontrado when no examinee has the identifier.
     static std::unique_ptr<TCandidato> LoadCandidato(int32_t id);
     // Reads the sub-test's elements and vertices again, dropping unsaved changes.
     static void LoadTeste(TTeste &teste);

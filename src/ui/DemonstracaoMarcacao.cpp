@@ -48,7 +48,7 @@ QString TDemonstracaoMarcacao::Executar(QWidget *janela)
 {
     try {
         FCandidato = TQVT2Business::LoadCandidato(FOpcoes.Candidato);
-        if (FCandidato->GetID() != FOpcoes.Candidato || FCandidato->GetAvaliacao() == nullptr)
+        if (FCandidato->GetAvaliacao() == nullptr)
             return QStringLiteral("O candidato %1 não existe.").arg(FOpcoes.Candidato);
         FWizard = std::make_unique<TfrmAdicionarTeste>(*FCandidato, janela);
         FWizard->show();

@@ -878,7 +878,7 @@ void TfrmPrincipal::tvGroupsDragDrop(QTreeWidgetItem *node, int32_t candidatoID)
     if (!FPainelGrupos || !node)
         return;
     std::unique_ptr<TCandidato> candidato = TQVT2Business::LoadCandidato(candidatoID);
-    if (candidato->GetID() < 0 || !candidato->GetAvaliacao())
+    if (!candidato->GetAvaliacao())
         return;
     candidato->GetAvaliacao()->SetGrupo_ID(node->data(0, TArvoreGrupos::IdRole).toInt());
     TQVT2Business::SaveCandidato(*candidato);

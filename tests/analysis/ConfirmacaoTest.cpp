@@ -114,7 +114,7 @@ TEST_F(ConfirmacaoTest, AFailedSaveKeepsTheTestActive)
     TFolhaDeTeste &folha = Folha(TTipoFolha::ParalelasEgocifugasEUsVerticais);
     MarcarU();
     TTeste *teste = &Teste();
-    EXPECT_EQ(DBErrorMessage([&] { folhaController->SalvarTeste(); }),
+    EXPECT_EQ(MensagemDe<EDBError>([&] { folhaController->SalvarTeste(); }),
               QStringLiteral("Falha ao inserir na tabela Teste. [falha injetada]"));
     ASSERT_TRUE(folhaController->PossuiTesteAtivo());
     EXPECT_EQ(&folhaController->ObterTesteAtivo(), teste);

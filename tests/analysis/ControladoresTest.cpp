@@ -21,25 +21,6 @@ class ControladoresTest : public MarcacaoFixture, public ::testing::Test
 {
 };
 
-template <typename Ex, typename F>
-QString MensagemDe(F &&f)
-{
-    try {
-        f();
-    } catch (const Ex &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nenhuma exceção>");
-}
-
-// Assertion messages end with " (file:line)".
-template <typename F>
-QString MensagemDeAssercao(F &&f)
-{
-    const QString m = MensagemDe<EAssertionFailed>(std::forward<F>(f));
-    return m.left(m.lastIndexOf(QStringLiteral(" (")));
-}
-
 } // namespace
 
 // ------------------------------------------------------------ the bridge

@@ -126,5 +126,5 @@ TEST_F(DemonstrarMarcacaoTest, EndsWithTheFirstFailure)
     const RExecucao semCandidato = Rodar(FExe, {QStringLiteral("--demonstrar-marcacao"), QStringLiteral("99"),
                                                 QStringLiteral("--sair-ao-terminar")});
     EXPECT_EQ(semCandidato.Codigo, 1);
-    EXPECT_TRUE(semCandidato.Erros.contains(QStringLiteral("O candidato 99 não existe."))) << semCandidato.Erros.toStdString();
+    EXPECT_TRUE(semCandidato.Erros.contains(QStringLiteral("Candidato [99] não encontrado."))) << semCandidato.Erros.toStdString();
 }

@@ -139,6 +139,16 @@ struct FailureCase
     bool Ends;
 };
 
+// Whether the stack of an exception raised here names this file.
+bool PilhaNomeiaArquivos()
+{
+    try {
+        throw EAppAbstractException(QStringLiteral("sonda"));
+    } catch (const EAppException &e) {
+        return e.StackTraceText().contains(QStringLiteral("ProgramTest.cpp"));
+    }
+}
+
 void PrintTo(const FailureCase &c, std::ostream *os)
 {
     *os << c.Name;
@@ -177,9 +187,13 @@ TEST_P(ProgramFailureTest, EscapedExceptionIsLoggedShownAndEndsTheProgramUnlessB
     EXPECT_TRUE(text.startsWith(QStringLiteral("StackStrace: \r\n"))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(c.Tail)) << text.toStdString();
     const QString stack = text.mid(15, text.size() - 15 - c.Tail.size());
-    if (c.HasStack)
-        EXPECT_TRUE(stack.contains(QStringLiteral("ProgramTest.cpp"))) << "frames of the code that raised it: " << stack.toStdString();
-    else
+    if (c.HasStack) {
+        EXPECT_FALSE(stack.isEmpty());
+        // Frames name their source files only where the build keeps line
+        // information (not in Release).
+        if (PilhaNomeiaArquivos())
+            EXPECT_TRUE(stack.contains(QStringLiteral("ProgramTest.cpp"))) << "frames of the code that raised it: " << stack.toStdString();
+    } else
         EXPECT_TRUE(stack.isEmpty()) << stack.toStdString();
 
     ASSERT_EQ(FPresenter->Mensagens().size(), 1u);

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "core/Exceptions.h"
 #include "core/MyList.h"
 

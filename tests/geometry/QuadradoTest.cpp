@@ -1,4 +1,4 @@
-#include "GeometryTestHelpers.h"
+#include "TestSupport.h"
 
 #include "geometry/Quadrado.h"
 #include "geometry/Reta.h"

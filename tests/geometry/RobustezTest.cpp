@@ -1,4 +1,4 @@
-#include "GeometryTestHelpers.h"
+#include "TestSupport.h"
 
 #include "geometry/GeometryExceptions.h"
 #include "geometry/PoliLinha.h"

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "model/Candidato.h"
 #include "model/Grupo.h"
 #include "model/ModelExceptions.h"

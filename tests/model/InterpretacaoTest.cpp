@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "model/Avaliacao.h"
 #include "model/Interpretacao.h"
 #include "model/ModelExceptions.h"

@@ -496,9 +496,13 @@ TEST_F(CadeiasTest, ElementRules)
 
 TEST_F(CadeiasTest, LinkIndexOutsideTheMarkingIsABrokenPrecondition)
 {
+    // Two links: elements 3 and 4 of five. Indices 3 to 5 are within the
+    // element count but name no link.
     TTesteCadeias *t = Cadeia(TMao::Direita, S::Egocifugo, 50, Primeiros(kSobe, 2));
-    for (int k : {0, 6})
+    ASSERT_EQ(t->GetElementos().GetCount(), 5);
+    for (int k : {-1, 0, 3, 4, 5, 6})
         EXPECT_EQ(MensagemDeAssercao([&] { t->ObterElo(k); }), QStringLiteral("Indice do elo da cadeia inválido")) << k;
+    EXPECT_EQ(t->ObterElo(1), t->GetElementos().GetItems(3));
     EXPECT_EQ(t->ObterElo(2), t->GetElementos().GetItems(4));
 }
 

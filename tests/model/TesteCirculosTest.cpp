@@ -70,10 +70,8 @@ TEST_F(CirculosTest, AuxiliaryLinesJoinTheCentresThroughTheCorner)
     // g = (23, 20): RetaA to the drawn centre (23, 18), RetaB to the model centre (20, 20).
     const auto *a = static_cast<const TReta *>(t->GetElementosTemporarios().GetItems(0));
     const auto *b = static_cast<const TReta *>(t->GetElementosTemporarios().GetItems(1));
-    EXPECT_EQ((std::vector<double>{a->GetP1().GetX(), a->GetP1().GetY(), a->GetP2().GetX(), a->GetP2().GetY()}),
-              (std::vector<double>{23, 20, 23, 18}));
-    EXPECT_EQ((std::vector<double>{b->GetP1().GetX(), b->GetP1().GetY(), b->GetP2().GetX(), b->GetP2().GetY()}),
-              (std::vector<double>{23, 20, 20, 20}));
+    EXPECT_EQ(Extremos(*a), (std::vector<double>{23, 20, 23, 18}));
+    EXPECT_EQ(Extremos(*b), (std::vector<double>{23, 20, 20, 20}));
 }
 
 TEST_F(CirculosTest, ElementRules)

@@ -2,7 +2,7 @@
 
 // Shared set-up of the sheet and sub-test tests: an assessment's sheet list,
 // sheets of a given type and number, a configurable stand-in sub-test and a
-// capture of the debug log.
+// configuration read from a throw-away Dorv.ini.
 
 #include "core/Configuracao.h"
 #include "core/Exceptions.h"
@@ -23,33 +23,6 @@
 
 #include <functional>
 #include <memory>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-// Message of the exception of type E that the call raises; a marker text
-// when it raises nothing.
-template <typename E, typename F>
-QString MensagemDe(F &&f)
-{
-    try {
-        f();
-    } catch (const E &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nenhuma exceção>");
-}
-
-// Assertion messages end with " (file:line)"; this keeps the text before it.
-template <typename F>
-QString MensagemDeAssercao(F &&f)
-{
-    const QString m = MensagemDe<EAssertionFailed>(std::forward<F>(f));
-    const int pos = m.lastIndexOf(QStringLiteral(" ("));
-    return pos >= 0 ? m.left(pos) : m;
-}
 
 // A sheet of the list with the type and number (set as the step-2 screen does).
 inline TFolhaDeTeste *NovaFolha(TFolhasDeTeste &folhas, TTipoFolha tipo, int32_t numero)
@@ -168,29 +141,3 @@ private:
     QTemporaryDir FDir;
 };
 
-// Switches the root logger to DEBUG into a file for the object's life; Linhas
-// gives what was written ("DEBUG - text" lines).
-class TCapturaDeLog
-{
-public:
-    TCapturaDeLog()
-    {
-        const QList<QPair<QString, QString>> secao = {
-            {QStringLiteral("log4delphi.rootLogger"), QStringLiteral("DEBUG, A")},
-            {QStringLiteral("log4delphi.appender.A"), QStringLiteral("TFileAppender")},
-            {QStringLiteral("log4delphi.appender.A.File"), Arquivo()},
-        };
-        EXPECT_TRUE(TLoggingConfigurator::Configure(secao, FDir.path()));
-    }
-    ~TCapturaDeLog() { TLoggingConfigurator::Shutdown(); }
-
-    QString Texto()
-    {
-        TLoggingConfigurator::Shutdown();
-        return QString::fromUtf8(ReadFileBytes(Arquivo()));
-    }
-
-private:
-    QString Arquivo() const { return FDir.path() + QStringLiteral("/debug.log"); }
-    QTemporaryDir FDir;
-};

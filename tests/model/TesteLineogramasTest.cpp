@@ -119,13 +119,9 @@ TEST_F(LineogramasTest, AuxiliaryLinesShowHowTheMeasuresWereTaken)
     ASSERT_EQ(NomesTemporarios(*t), QStringList({"RetaDY", "RetaD", "RetaDX"}));
     const TElementosTeste &aux = t->GetElementosTemporarios();
     // mP = (50, 45), f = (50, 50), mB = (60, 50).
-    const auto extremos = [&](int i) {
-        const auto *r = static_cast<const TReta *>(aux.GetItems(i));
-        return std::vector<double>{r->GetP1().GetX(), r->GetP1().GetY(), r->GetP2().GetX(), r->GetP2().GetY()};
-    };
-    EXPECT_EQ(extremos(0), (std::vector<double>{50, 45, 50, 50}));
-    EXPECT_EQ(extremos(1), (std::vector<double>{60, 50, 50, 45}));
-    EXPECT_EQ(extremos(2), (std::vector<double>{60, 50, 50, 50}));
+    EXPECT_EQ(Extremos(aux.GetItems(0)), (std::vector<double>{50, 45, 50, 50}));
+    EXPECT_EQ(Extremos(aux.GetItems(1)), (std::vector<double>{60, 50, 50, 45}));
+    EXPECT_EQ(Extremos(aux.GetItems(2)), (std::vector<double>{60, 50, 50, 50}));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(aux.GetItems(i)->GetCor(), 255);
         EXPECT_EQ(aux.GetItems(i)->GetEstilo(), TPenStyle::psDot);

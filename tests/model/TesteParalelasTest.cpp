@@ -136,13 +136,9 @@ TEST_F(ParalelasTest, FirstMarkedLineSetsTheAxisEvenWhenItIsNotValid)
 
     t->Calcular();
     ASSERT_EQ(NomesTemporarios(*t), QStringList({"RetaPS", "RetaZPS"}));
-    const auto extremos = [&](int i) {
-        const auto *r = static_cast<const TReta *>(t->GetElementosTemporarios().GetItems(i));
-        return std::vector<double>{r->GetP1().GetX(), r->GetP1().GetY(), r->GetP2().GetX(), r->GetP2().GetY()};
-    };
     // m3 = (80,140) to its foot on line 2 (y 50); mU = (90,60) to its foot on RetaPS.
-    EXPECT_EQ(extremos(0), (std::vector<double>{80, 140, 80, 50}));
-    EXPECT_EQ(extremos(1), (std::vector<double>{90, 60, 80, 60}));
+    EXPECT_EQ(Extremos(t->GetElementosTemporarios().GetItems(0)), (std::vector<double>{80, 140, 80, 50}));
+    EXPECT_EQ(Extremos(t->GetElementosTemporarios().GetItems(1)), (std::vector<double>{90, 60, 80, 60}));
     EXPECT_EQ(t->GetElementosTemporarios().GetItems(1)->GetCor(), 255);
     EXPECT_EQ(t->GetElementosTemporarios().GetItems(1)->GetEstilo(), TPenStyle::psDot);
 }
@@ -163,31 +159,34 @@ TEST_F(ParalelasTest, BandWidthIsAWholeNumberOfMillimetres)
         EXPECT_EQ(t->GetFranja(), c.franja) << c.distancia;
         t->Delete();
     }
+    // A far line absurdly far away is a band far too wide, as for the chains
+    // (a 64-bit rounding would wrap it to a negative width and let it pass).
+    TTesteParalelas *t = Marcado(TMao::Direita, TSubTiposDeTeste::Egocifugo, 1e300, {});
+    EXPECT_GT(t->GetFranja(), 100);
+    EXPECT_EQ(MensagemDe<ETesteInvalido>([&] { t->ValidarElementos(); }),
+              QStringLiteral("A franja de mensuração não pode ter mais do que 100mm."));
 }
 
 TEST_F(ParalelasTest, AdjustedUpperLine)
 {
     TTesteParalelas *fugo = Marcado(TMao::Direita, TSubTiposDeTeste::Egocifugo, 96, LinhasEm({140}));
     TTesteParalelas *peto = Marcado(TMao::Direita, TSubTiposDeTeste::Egocipeto, 96, LinhasEm({70}));
-    const auto extremos = [](const TReta *r) {
-        return std::vector<double>{r->GetP1().GetX(), r->GetP1().GetY(), r->GetP2().GetX(), r->GetP2().GetY()};
-    };
     // Line 1 (y 150 or 60) moved by 40 mm: up for Egocífugo, down for Egocípeto.
-    EXPECT_EQ(extremos(fugo->GetRetaSuperiorAjustada(40)), (std::vector<double>{0, 110, 200, 110}));
-    EXPECT_EQ(extremos(peto->GetRetaSuperiorAjustada(40)), (std::vector<double>{0, 100, 200, 100}));
+    EXPECT_EQ(Extremos(fugo->GetRetaSuperiorAjustada(40)), (std::vector<double>{0, 110, 200, 110}));
+    EXPECT_EQ(Extremos(peto->GetRetaSuperiorAjustada(40)), (std::vector<double>{0, 100, 200, 100}));
     // Within 0.1 of the cached width the same line is returned.
     TReta *cache = fugo->GetRetaSuperiorAjustada(40);
     EXPECT_EQ(fugo->GetRetaSuperiorAjustada(40.08), cache);
-    EXPECT_EQ(extremos(fugo->GetRetaSuperiorAjustada(40.25)), (std::vector<double>{0, 109.75, 200, 109.75}));
+    EXPECT_EQ(Extremos(fugo->GetRetaSuperiorAjustada(40.25)), (std::vector<double>{0, 109.75, 200, 109.75}));
     // The test's own width gives a copy of line 2 (y 150 - 96 = 54).
     TReta *copia = fugo->GetRetaSuperiorAjustada(96);
-    EXPECT_EQ(extremos(copia), (std::vector<double>{0, 54, 200, 54}));
+    EXPECT_EQ(Extremos(copia), (std::vector<double>{0, 54, 200, 54}));
     EXPECT_NE(copia, fugo->GetRetaSuperior());
 
     // A change of the elements forgets the cached line: line 1 moved to y 148.
     fugo->GetRetaSuperiorAjustada(40);
     fugo->GetRetaInferior()->SetCoordenadas(0, 148, 200, 148);
-    EXPECT_EQ(extremos(fugo->GetRetaSuperiorAjustada(40)), (std::vector<double>{0, 108, 200, 108}));
+    EXPECT_EQ(Extremos(fugo->GetRetaSuperiorAjustada(40)), (std::vector<double>{0, 108, 200, 108}));
 
     // Widths a caller must never ask for.
     const QString invalido = QStringLiteral("Comprimento da franja invalido.");

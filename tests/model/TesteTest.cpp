@@ -361,6 +361,8 @@ class TConjuntoFalso : public TTesteConjuntoRetas
 public:
     void ValidarElementos() override {}
     TVariaveisTeste ListaVariaveis() override { return {}; }
+    double GetDPS() override { return 0; }
+    double GetDSS() override { return 0; }
     TReta *ObtemProximaReta(int &posicao, bool primeira) override
     {
         for (int i = primeira ? 0 : posicao + 1; i < GetElementos().GetCount(); ++i) {

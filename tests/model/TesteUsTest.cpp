@@ -103,14 +103,10 @@ TEST_F(UsTest, AuxiliaryLinesShowHowTheMeasuresWereTaken)
     TTesteUs *t = Marcado(TMao::Direita, TSubTiposDeTeste::Sagitais, {44, 97, 84, 97});
     t->Calcular();
     ASSERT_EQ(NomesTemporarios(*t), QStringList({"RetaDY", "RetaD", "RetaDX"}));
-    const auto extremos = [&](int i) {
-        const auto *r = static_cast<const TReta *>(t->GetElementosTemporarios().GetItems(i));
-        return std::vector<double>{r->GetP1().GetX(), r->GetP1().GetY(), r->GetP2().GetX(), r->GetP2().GetY()};
-    };
     // mP = (64,97), f = (64,100), mB = (60,100).
-    EXPECT_EQ(extremos(0), (std::vector<double>{64, 97, 64, 100}));
-    EXPECT_EQ(extremos(1), (std::vector<double>{60, 100, 64, 97}));
-    EXPECT_EQ(extremos(2), (std::vector<double>{60, 100, 64, 100}));
+    EXPECT_EQ(Extremos(t->GetElementosTemporarios().GetItems(0)), (std::vector<double>{64, 97, 64, 100}));
+    EXPECT_EQ(Extremos(t->GetElementosTemporarios().GetItems(1)), (std::vector<double>{60, 100, 64, 97}));
+    EXPECT_EQ(Extremos(t->GetElementosTemporarios().GetItems(2)), (std::vector<double>{60, 100, 64, 100}));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(t->GetElementosTemporarios().GetItems(i)->GetCor(), 255);
         EXPECT_EQ(t->GetElementosTemporarios().GetItems(i)->GetEstilo(), TPenStyle::psDot);

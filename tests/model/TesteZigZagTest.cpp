@@ -20,14 +20,6 @@ Vertices Zigue(double xInicio, double xOutro, double yInicio, double passo, int 
     return v;
 }
 
-std::unique_ptr<TPoliLinha> PoliLinha(const Vertices &vertices)
-{
-    std::vector<std::unique_ptr<TPonto>> pontos;
-    for (const auto &[x, y] : vertices)
-        pontos.push_back(std::make_unique<TPonto>(x, y));
-    return std::make_unique<TPoliLinha>(std::move(pontos));
-}
-
 // The bands used below: Egocífugo starts on y = 150 and moves up to y = 50;
 // Egocípeto starts on y = 50 and moves down to y = 150.
 double YInicio(TSubTiposDeTeste sub)
@@ -140,14 +132,10 @@ TEST_F(ZigZagTest, AuxiliaryLinesShowHowTheDriftWasTaken)
     TTesteZigZag *t = Marcado(TMao::Direita, TSubTiposDeTeste::Egocifugo, kDireitaFugo);
     t->Calcular();
     ASSERT_EQ(NomesTemporarios(*t), QStringList({"RetaVertical", "RetaDSS"}));
-    const auto extremos = [&](int i) {
-        const auto *r = static_cast<const TReta *>(t->GetElementosTemporarios().GetItems(i));
-        return std::vector<double>{r->GetP1().GetX(), r->GetP1().GetY(), r->GetP2().GetX(), r->GetP2().GetY()};
-    };
     // mF = (50,130) to its foot on the far line y = 50; mL = (60,90) to its
     // foot on RetaVertical (x = 50).
-    EXPECT_EQ(extremos(0), (std::vector<double>{50, 130, 50, 50}));
-    EXPECT_EQ(extremos(1), (std::vector<double>{60, 90, 50, 90}));
+    EXPECT_EQ(Extremos(t->GetElementosTemporarios().GetItems(0)), (std::vector<double>{50, 130, 50, 50}));
+    EXPECT_EQ(Extremos(t->GetElementosTemporarios().GetItems(1)), (std::vector<double>{60, 90, 50, 90}));
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(t->GetElementosTemporarios().GetItems(i)->GetCor(), 255);
         EXPECT_EQ(t->GetElementosTemporarios().GetItems(i)->GetEstilo(), TPenStyle::psDot);

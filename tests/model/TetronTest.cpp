@@ -11,39 +11,11 @@
 
 namespace {
 
-// Logs everything into a file of a temporary folder, through the program's
-// own logging set-up, for as long as the object lives.
-class LogEmArquivo
-{
-public:
-    LogEmArquivo()
-    {
-        FArquivo = FDir.filePath(QStringLiteral("dorv.log"));
-        const bool ok = TLoggingConfigurator::Configure(
-            {{QStringLiteral("log4delphi.rootLogger"), QStringLiteral("ALL, A")},
-             {QStringLiteral("log4delphi.appender.A"), QStringLiteral("TFileAppender")},
-             {QStringLiteral("log4delphi.appender.A.File"), FArquivo}},
-            FDir.path());
-        EXPECT_TRUE(ok);
-    }
-    ~LogEmArquivo() { TLoggingConfigurator::Shutdown(); }
-
-    // Closes the log and returns what was written.
-    QByteArray Texto()
-    {
-        TLoggingConfigurator::Shutdown();
-        return QFile::exists(FArquivo) ? ReadFileBytes(FArquivo) : QByteArray();
-    }
-
-private:
-    QTemporaryDir FDir;
-    QString FArquivo;
-};
 
 TEST(Tetron, ReadingATetronThatWasNotFoundLogsAndRaises)
 {
     TTetron t;
-    LogEmArquivo log;
+    TCapturaDeLog log(QStringLiteral("ALL"));
     try {
         t.GetValorTetron();
         FAIL() << "no exception";
@@ -51,7 +23,7 @@ TEST(Tetron, ReadingATetronThatWasNotFoundLogsAndRaises)
         EXPECT_EQ(e.Message(), QStringLiteral("Tetron não encontrado na tabela de tetrons."));
     }
     // The simple layout writes "LEVEL - message".
-    EXPECT_EQ(log.Texto(), QStringLiteral("ERROR - Tetron não encontrado na tabela de tetrons.\n").toUtf8());
+    EXPECT_EQ(log.Texto(), QStringLiteral("ERROR - Tetron não encontrado na tabela de tetrons.\n"));
 }
 
 TEST(Tetron, ATetronFoundIsReturnedWithoutLogging)
@@ -60,7 +32,7 @@ TEST(Tetron, ATetronFoundIsReturnedWithoutLogging)
     for (int32_t valor : {0, -12, 12}) {
         TTetron t;
         t.SetValorTetron(valor);
-        LogEmArquivo log;
+        TCapturaDeLog log(QStringLiteral("ALL"));
         EXPECT_EQ(t.GetValorTetron(), valor);
         EXPECT_TRUE(log.Texto().isEmpty());
     }

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "model/Vocabulario.h"
 
 #include <gtest/gtest.h>

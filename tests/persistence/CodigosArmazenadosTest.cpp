@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "persistence/CodigosArmazenados.h"
 #include "persistence/DBError.h"
 

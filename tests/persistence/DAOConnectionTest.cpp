@@ -66,7 +66,7 @@ TEST_F(DAOConnectionTest, OpenFailureIsWrappedInTheConnectMessage)
 {
     TDAOConnection c;
     c.SetDatabase(Path(QStringLiteral("nao/existe/Dorv.dat")));
-    const QString msg = DBErrorMessage([&] { c.Connect(); });
+    const QString msg = MensagemDe<EDBError>([&] { c.Connect(); });
     EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro ao conectar no banco de dados. Mensagem ["))) << msg.toStdString();
     EXPECT_TRUE(msg.endsWith(QStringLiteral("]."))) << msg.toStdString();
     EXPECT_FALSE(c.IsConnected());
@@ -79,7 +79,7 @@ TEST_F(DAOConnectionTest, EmptyPathIsRefusedRatherThanOpeningATemporaryDatabase)
     c.OnAfterConnect = [&](TDAOConnection &) { depois = true; };
     for (const QString &vazio : {QString(), QStringLiteral("   ")}) {
         c.SetDatabase(vazio);
-        EXPECT_EQ(DBErrorMessage([&] { c.Connect(); }),
+        EXPECT_EQ(MensagemDe<EDBError>([&] { c.Connect(); }),
                   QStringLiteral("Erro ao conectar no banco de dados. Mensagem [Caminho do banco de dados não informado.]."));
         EXPECT_FALSE(c.IsConnected());
     }
@@ -91,29 +91,30 @@ TEST_F(DAOConnectionTest, AfterConnectFailureIsWrappedAndLeavesTheDatabaseClosed
     TDAOConnection c;
     c.SetDatabase(Path(QStringLiteral("a.dat")));
     c.OnAfterConnect = [](TDAOConnection &) { throw EDBError(QStringLiteral("Erro ao criar a tabela Versao")); };
-    EXPECT_EQ(DBErrorMessage([&] { c.Connect(); }),
+    EXPECT_EQ(MensagemDe<EDBError>([&] { c.Connect(); }),
               QStringLiteral("Erro ao conectar no banco de dados. Mensagem [Erro ao criar a tabela Versao]."));
     EXPECT_FALSE(c.IsConnected());
 
     // Any exception, not only ours, is replaced.
     c.OnAfterConnect = [](TDAOConnection &) { throw std::runtime_error("falhou"); };
-    EXPECT_EQ(DBErrorMessage([&] { c.Connect(); }),
+    EXPECT_EQ(MensagemDe<EDBError>([&] { c.Connect(); }),
               QStringLiteral("Erro ao conectar no banco de dados. Mensagem [falhou]."));
 }
 
-TEST_F(DAOConnectionTest, ExecSQLRaisesTheGivenMessageNotTheEngines)
+TEST_F(DAOConnectionTest, ExecSQLRaisesTheGivenMessageWithTheEngines)
 {
     TDAOConnection c;
     c.SetDatabase(Path(QStringLiteral("a.dat")));
     c.Connect();
     EXPECT_TRUE(c.ExecSQL(QStringLiteral("CREATE TABLE T (A INTEGER NOT NULL);"), QStringLiteral("x")));
-    EXPECT_EQ(DBErrorMessage([&] { c.ExecSQL(QStringLiteral("INSERT INTO T (A) VALUES (NULL);"), QStringLiteral("Erro ao inserir")); }),
-              QStringLiteral("Erro ao inserir"));
-    EXPECT_EQ(DBErrorMessage([&] { c.ExecSQL(QStringLiteral("SELEKT 1;"), QStringLiteral("Outra mensagem")); }),
-              QStringLiteral("Outra mensagem"));
+    EXPECT_EQ(MensagemDe<EDBError>([&] { c.ExecSQL(QStringLiteral("INSERT INTO T (A) VALUES (NULL);"), QStringLiteral("Erro ao inserir")); }),
+              QStringLiteral("Erro ao inserir. [NOT NULL constraint failed: T.A]"));
+    EXPECT_EQ(MensagemDe<EDBError>([&] { c.ExecSQL(QStringLiteral("SELEKT 1;"), QStringLiteral("Outra mensagem")); }),
+              QStringLiteral("Outra mensagem. [near \"SELEKT\": syntax error]"));
     c.Disconnect();
     // A closed connection refuses statements the same way.
-    EXPECT_EQ(DBErrorMessage([&] { c.ExecSQL(QStringLiteral("SELECT 1;"), QStringLiteral("Fechado")); }), QStringLiteral("Fechado"));
+    EXPECT_EQ(MensagemDe<EDBError>([&] { c.ExecSQL(QStringLiteral("SELECT 1;"), QStringLiteral("Fechado")); }),
+              QStringLiteral("Fechado. [Banco de dados não conectado.]"));
 }
 
 TEST_F(DAOConnectionTest, TransactionsCommitRollbackAndTheirMessages)
@@ -126,19 +127,52 @@ TEST_F(DAOConnectionTest, TransactionsCommitRollbackAndTheirMessages)
     c.StartTransaction();
     c.ExecSQL(QStringLiteral("INSERT INTO T VALUES (1);"), QStringLiteral("x"));
     // Transactions are never nested.
-    EXPECT_EQ(DBErrorMessage([&] { c.StartTransaction(); }), QStringLiteral("Falha ao abrir uma transação"));
+    EXPECT_EQ(MensagemDe<EDBError>([&] { c.StartTransaction(); }),
+              QStringLiteral("Falha ao abrir uma transação. [cannot start a transaction within a transaction]"));
     c.RollbackTransaction();
 
     c.StartTransaction();
     c.ExecSQL(QStringLiteral("INSERT INTO T VALUES (2);"), QStringLiteral("x"));
     c.CommitTransaction();
 
-    EXPECT_EQ(DBErrorMessage([&] { c.CommitTransaction(); }), QStringLiteral("Falha ao fechar uma transação"));
-    EXPECT_EQ(DBErrorMessage([&] { c.RollbackTransaction(); }), QStringLiteral("Falha ao desfazer uma transação"));
+    EXPECT_EQ(MensagemDe<EDBError>([&] { c.CommitTransaction(); }),
+              QStringLiteral("Falha ao fechar uma transação. [cannot commit - no transaction is active]"));
+    EXPECT_EQ(MensagemDe<EDBError>([&] { c.RollbackTransaction(); }),
+              QStringLiteral("Falha ao desfazer uma transação. [cannot rollback - no transaction is active]"));
     c.Disconnect();
 
     TRawDb raw(Path(QStringLiteral("a.dat")));
     EXPECT_EQ(raw.Rows(QStringLiteral("SELECT A FROM T")), (QList<QVariantList>{{2}}));
+}
+
+TEST_F(DAOConnectionTest, RollbackAfterAFailureNeverHidesTheFailure)
+{
+    TDAOConnection c;
+    c.SetDatabase(Path(QStringLiteral("a.dat")));
+    c.Connect();
+    c.ExecSQL(QStringLiteral("CREATE TABLE T (A INTEGER);"), QStringLiteral("x"));
+    TRawDb(Path(QStringLiteral("a.dat")))
+        .ExecStatement(QStringLiteral("CREATE TRIGGER Recusa BEFORE INSERT ON T WHEN NEW.A < 0 BEGIN SELECT RAISE(ROLLBACK, 'causa real'); END"));
+
+    // The engine has ended the transaction itself: the refused rollback is
+    // logged and nothing is raised, so the caller's error stands.
+    TCapturaDeLog log;
+    c.StartTransaction();
+    EXPECT_EQ(MensagemDe<EDBError>([&] { c.ExecSQL(QStringLiteral("INSERT INTO T VALUES (-1);"), QStringLiteral("Erro ao inserir")); }),
+              QStringLiteral("Erro ao inserir. [causa real]"));
+    EXPECT_NO_THROW(c.DesfazerTransacaoAposFalha());
+    EXPECT_EQ(log.Texto(), QStringLiteral("ERROR - Falha ao desfazer uma transação. [cannot rollback - no transaction is active]\n"));
+
+    // An open transaction is rolled back without a word.
+    TCapturaDeLog silencio;
+    c.StartTransaction();
+    c.ExecSQL(QStringLiteral("INSERT INTO T VALUES (1);"), QStringLiteral("x"));
+    c.DesfazerTransacaoAposFalha();
+    EXPECT_TRUE(silencio.Texto().isEmpty());
+    c.StartTransaction();
+    c.CommitTransaction();
+    c.Disconnect();
+    EXPECT_EQ(TRawDb(Path(QStringLiteral("a.dat"))).Scalar(QStringLiteral("SELECT count(*) FROM T")).toInt(), 0);
 }
 
 TEST_F(DAOConnectionTest, ReadOnlyConnectionRefusesWritesAndNeverCreatesAFile)
@@ -151,17 +185,17 @@ TEST_F(DAOConnectionTest, ReadOnlyConnectionRefusesWritesAndNeverCreatesAFile)
     c.SetReadOnly(true);
     c.SetDatabase(path);
     c.Connect();
-    EXPECT_EQ(DBErrorMessage([&] { c.ExecSQL(QStringLiteral("INSERT INTO TabTetrons VALUES ('XYZ', 'y');"), QStringLiteral("escrita")); }),
-              QStringLiteral("escrita"));
-    EXPECT_EQ(DBErrorMessage([&] { c.ExecSQL(QStringLiteral("CREATE TABLE Outra (A INTEGER);"), QStringLiteral("criar")); }),
-              QStringLiteral("criar"));
+    EXPECT_EQ(MensagemDe<EDBError>([&] { c.ExecSQL(QStringLiteral("INSERT INTO TabTetrons VALUES ('XYZ', 'y');"), QStringLiteral("escrita")); }),
+              QStringLiteral("escrita. [attempt to write a readonly database]"));
+    EXPECT_EQ(MensagemDe<EDBError>([&] { c.ExecSQL(QStringLiteral("CREATE TABLE Outra (A INTEGER);"), QStringLiteral("criar")); }),
+              QStringLiteral("criar. [attempt to write a readonly database]"));
     c.Disconnect();
     EXPECT_EQ(ReadFileBytes(path), antes);
 
     TDAOConnection ausente;
     ausente.SetReadOnly(true);
     ausente.SetDatabase(Path(QStringLiteral("ausente.dat")));
-    EXPECT_TRUE(DBErrorMessage([&] { ausente.Connect(); }).startsWith(QStringLiteral("Erro ao conectar no banco de dados. Mensagem [")));
+    EXPECT_TRUE(MensagemDe<EDBError>([&] { ausente.Connect(); }).startsWith(QStringLiteral("Erro ao conectar no banco de dados. Mensagem [")));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("ausente.dat"))));
 }
 

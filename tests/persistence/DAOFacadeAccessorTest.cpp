@@ -86,13 +86,13 @@ TEST_F(DAOFacadeAccessorTest, TetronDatabaseIsReadOnly)
 {
     const QByteArray antes = ReadFileBytes(FTetrons);
     TDAOConnection &tetrons = DAOFacade().GetTetronConnection();
-    EXPECT_EQ(DBErrorMessage([&] { tetrons.ExecSQL(QStringLiteral("INSERT INTO TabTetrons VALUES ('XYZ', 'x');"), QStringLiteral("m")); }),
-              QStringLiteral("m"));
+    EXPECT_EQ(MensagemDe<EDBError>([&] { tetrons.ExecSQL(QStringLiteral("INSERT INTO TabTetrons VALUES ('XYZ', 'x');"), QStringLiteral("m")); }),
+              QStringLiteral("m. [attempt to write a readonly database]"));
 
     TDAOQuery apagar(tetrons);
     apagar.SetSQL(QStringLiteral("DELETE FROM TabTetrons WHERE Tabela = :T"));
     apagar.SetString(QStringLiteral("T"), QStringLiteral("DEM"));
-    EXPECT_TRUE(DBErrorMessage([&] { apagar.ExecSQL(); }).contains(QStringLiteral("readonly")));
+    EXPECT_TRUE(MensagemDe<EDBError>([&] { apagar.ExecSQL(); }).contains(QStringLiteral("readonly")));
     // Nothing of the schema steps touched it either.
     EXPECT_FALSE(TRawDb(FTetrons).HasTable(QStringLiteral("Versao")));
     FreeDAOFacade();
@@ -108,7 +108,7 @@ TEST_F(DAOFacadeAccessorTest, FailedConnectKeepsNoFacadeSoTheNextCallStartsOver)
         f.GetConnection().Connect();
     }
     TRawDb(FBanco).Exec(QStringLiteral("INSERT INTO Versao (NumVersao) VALUES (4)"));
-    EXPECT_EQ(DBErrorMessage([] { DAOFacade(); }),
+    EXPECT_EQ(MensagemDe<EDBError>([] { DAOFacade(); }),
               QStringLiteral("Erro ao conectar no banco de dados. Mensagem [Versão [4] incompatível com a versão necessária para esta versão [3].]."));
     EXPECT_FALSE(DAOFacadeCriado());
 

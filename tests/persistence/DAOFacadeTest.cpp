@@ -173,19 +173,19 @@ TEST_F(DAOFacadeTest, CollidingRowsInAVersion1DatabaseStopTheUpgradeAtVersion1)
     const Caso casos[] = {
         {"examinee 1",
          QStringLiteral("INSERT INTO Candidato VALUES (1,'Meu','RG','1','2000-01-01 00:00:00','Recife','M','-','-',NULL,'D','N',NULL,'N',NULL)"),
-         QStringLiteral("Erro ao inserir candidado Demo 1")},
+         QStringLiteral("Erro ao inserir candidado Demo 1. [UNIQUE constraint failed: Candidato.ID]")},
         {"examinee 2",
          QStringLiteral("INSERT INTO Candidato VALUES (2,'Meu','RG','1','2000-01-01 00:00:00','Recife','M','-','-',NULL,'D','N',NULL,'N',NULL)"),
-         QStringLiteral("Erro ao inserir candidado Demo 2")},
+         QStringLiteral("Erro ao inserir candidado Demo 2. [UNIQUE constraint failed: Candidato.ID]")},
         {"assessment 1",
          QStringLiteral("INSERT INTO Candidato VALUES (5,'Meu','RG','1','2000-01-01 00:00:00','Recife','M','-','-',NULL,'D','N',NULL,'N',NULL);"
                         "INSERT INTO Avaliacao VALUES (1,5,'I','2020-01-01 00:00:00','2020-01-01 00:00:00','10:00','00:30','A','Y','N',NULL,NULL,NULL,'P','1',NULL,1,'',1,'I')"),
-         QStringLiteral("Erro ao inserir avaliação Demo 1")},
+         QStringLiteral("Erro ao inserir avaliação Demo 1. [UNIQUE constraint failed: Avaliacao.ID]")},
         {"sheet 3",
          QStringLiteral("INSERT INTO Candidato VALUES (5,'Meu','RG','1','2000-01-01 00:00:00','Recife','M','-','-',NULL,'D','N',NULL,'N',NULL);"
                         "INSERT INTO Avaliacao VALUES (7,5,'I','2020-01-01 00:00:00','2020-01-01 00:00:00','10:00','00:30','A','Y','N',NULL,NULL,NULL,'P','1',NULL,1,'',1,'I');"
                         "INSERT INTO FolhaDeTeste VALUES (3,7,'LG','5LG[1].jpg',1)"),
-         QStringLiteral("Erro ao inserir folha de teste Demo 3")},
+         QStringLiteral("Erro ao inserir folha de teste Demo 3. [UNIQUE constraint failed: FolhaDeTeste.ID]")},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -193,7 +193,7 @@ TEST_F(DAOFacadeTest, CollidingRowsInAVersion1DatabaseStopTheUpgradeAtVersion1)
         TRawDb(path).Exec(caso.linhas);
         const QString antes = Conteudo(path);
 
-        EXPECT_EQ(DBErrorMessage([&] { Conectar(path); }), kConectar.arg(caso.mensagem));
+        EXPECT_EQ(MensagemDe<EDBError>([&] { Conectar(path); }), kConectar.arg(caso.mensagem));
 
         // Nothing of version 2 remains: no Versao row, no demonstration rows, no new tables.
         EXPECT_EQ(Conteudo(path), antes);
@@ -208,7 +208,8 @@ TEST_F(DAOFacadeTest, Version1DatabaseLackingATableStaysAtVersion1)
 {
     const QString path = BancoVersao1(QStringLiteral("Dorv.dat"));
     TRawDb(path).Exec(QStringLiteral("DROP TABLE Avaliacao; DROP TABLE Candidato"));
-    EXPECT_EQ(DBErrorMessage([&] { Conectar(path); }), kConectar.arg(QStringLiteral("Erro ao inserir candidado Demo 1")));
+    EXPECT_EQ(MensagemDe<EDBError>([&] { Conectar(path); }),
+              kConectar.arg(QStringLiteral("Erro ao inserir candidado Demo 1. [no such table: Candidato]")));
     TRawDb raw(path);
     EXPECT_EQ(Versoes(raw), (QList<QVariantList>{{1}}));
     EXPECT_FALSE(raw.HasTable(QStringLiteral("Teste")));
@@ -267,14 +268,14 @@ TEST_F(DAOFacadeTest, LaterVersionIsRefusedAndNothingIsWritten)
 
     auto facade = std::make_unique<TDAOFacade>();
     facade->GetConnection().SetDatabase(path);
-    EXPECT_EQ(DBErrorMessage([&] { facade->GetConnection().Connect(); }),
+    EXPECT_EQ(MensagemDe<EDBError>([&] { facade->GetConnection().Connect(); }),
               kConectar.arg(QStringLiteral("Versão [4] incompatível com a versão necessária para esta versão [3].")));
     EXPECT_FALSE(facade->GetConnection().IsConnected());
     facade.reset();
     EXPECT_EQ(ReadFileBytes(path), bytes);
 }
 
-TEST_F(DAOFacadeTest, FileThatIsNotSqliteIsRefusedUntouched)
+TEST_F(DAOFacadeTest, FileThatIsNotADatabaseOfOursIsRefusedUntouched)
 {
     QByteArray aleatorio(4096, '\0');
     for (int i = 0; i < aleatorio.size(); ++i)
@@ -290,11 +291,27 @@ TEST_F(DAOFacadeTest, FileThatIsNotSqliteIsRefusedUntouched)
         WriteFileBytes(path, conteudo);
         auto facade = std::make_unique<TDAOFacade>();
         facade->GetConnection().SetDatabase(path);
-        const QString msg = DBErrorMessage([&] { facade->GetConnection().Connect(); });
-        EXPECT_EQ(msg, kConectar.arg(QStringLiteral("Erro ao criar a tabela Versao")));
+        const QString msg = MensagemDe<EDBError>([&] { facade->GetConnection().Connect(); });
+        EXPECT_EQ(msg, kConectar.arg(QStringLiteral("O arquivo [%1] não é um banco de dados do Dorv.").arg(path)));
         facade.reset();
         EXPECT_EQ(ReadFileBytes(path), conteudo);
     }
+
+    // SQLite, but another program's: the tetron tables, say.
+    const QString tetrons = Path(QStringLiteral("tetrons.dat"));
+    TRawDb(tetrons).Exec(QStringLiteral("CREATE TABLE TabTetrons (Tabela TEXT, Descricao TEXT); INSERT INTO TabTetrons VALUES ('DEM', 'x')"));
+    const QByteArray antes = ReadFileBytes(tetrons);
+    auto facade = std::make_unique<TDAOFacade>();
+    facade->GetConnection().SetDatabase(tetrons);
+    EXPECT_EQ(MensagemDe<EDBError>([&] { facade->GetConnection().Connect(); }),
+              kConectar.arg(QStringLiteral("O arquivo [%1] não é um banco de dados do Dorv.").arg(tetrons)));
+    facade.reset();
+    EXPECT_EQ(ReadFileBytes(tetrons), antes);
+
+    // Ours stopped before version 1 finished (only Versao, no rows) goes on.
+    const QString parado = Path(QStringLiteral("parado.dat"));
+    TRawDb(parado).Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Versao ( ID INTEGER PRIMARY KEY ASC AUTOINCREMENT, NumVersao INTEGER NOT NULL UNIQUE, DataVersao DATETIME NULL )"));
+    EXPECT_EQ(Conectar(parado)->GetDababaseModelVersion(), 3);
 }
 
 TEST_F(DAOFacadeTest, ForeignKeysAreEnforcedOnTheMainConnection)
@@ -305,12 +322,12 @@ TEST_F(DAOFacadeTest, ForeignKeysAreEnforcedOnTheMainConnection)
     TDAOQuery apagar(facade->GetConnection());
     apagar.SetSQL(QStringLiteral("DELETE FROM Candidato WHERE ID = :ID"));
     apagar.SetInteger(QStringLiteral("ID"), 1);
-    EXPECT_EQ(DBErrorMessage([&] { apagar.ExecSQL(); }), QStringLiteral("FOREIGN KEY constraint failed"));
+    EXPECT_EQ(MensagemDe<EDBError>([&] { apagar.ExecSQL(); }), QStringLiteral("FOREIGN KEY constraint failed"));
 
     TDAOQuery orfa(facade->GetConnection());
     orfa.SetSQL(QStringLiteral("INSERT INTO FolhaDeTeste (Avaliacao_ID, TipoFolha, NomeArquivo, NumeroFolha) VALUES (:A, 'LG', 'x.jpg', 1)"));
     orfa.SetInteger(QStringLiteral("A"), 99);
-    EXPECT_EQ(DBErrorMessage([&] { orfa.ExecSQL(); }), QStringLiteral("FOREIGN KEY constraint failed"));
+    EXPECT_EQ(MensagemDe<EDBError>([&] { orfa.ExecSQL(); }), QStringLiteral("FOREIGN KEY constraint failed"));
 
     // Children first, then the parent, as the business service does.
     TDAOConnection &c = facade->GetConnection();
@@ -347,7 +364,7 @@ TEST_F(DAOFacadeTest, ReopeningChecksTheSchemaOfTheFileFoundThen)
     facade->CloseDatabase();
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::copy(futuro, path));
-    EXPECT_EQ(DBErrorMessage([&] { facade->OpenDatabase(); }),
+    EXPECT_EQ(MensagemDe<EDBError>([&] { facade->OpenDatabase(); }),
               kConectar.arg(QStringLiteral("Versão [4] incompatível com a versão necessária para esta versão [3].")));
     EXPECT_FALSE(facade->GetConnection().IsConnected());
 }
@@ -356,22 +373,25 @@ TEST_F(DAOFacadeTest, VersionRowOfAFailedStepIsNotKept)
 {
     // Version 3 writes its row before its statement: a failing statement must
     // take the row with it. When the engine has already ended the transaction
-    // itself, the refused ROLLBACK is what gets reported.
+    // itself, the refused ROLLBACK is logged and the statement's error raised.
     struct Caso
     {
         const char *acao;
-        QString mensagem;
+        QString registro; // what the log says
     };
     const Caso casos[] = {
-        {"ABORT", QStringLiteral("Erro ao atualizar a folha 167059")},
-        {"ROLLBACK", QStringLiteral("Falha ao desfazer uma transação")},
+        {"ABORT", QString()},
+        {"ROLLBACK", QStringLiteral("ERROR - Falha ao desfazer uma transação. [cannot rollback - no transaction is active]\n")},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.acao);
         const QString path = BancoVersao2(QString::fromLatin1(caso.acao) + QStringLiteral(".dat"));
         TRawDb(path).ExecStatement(QStringLiteral(
             "CREATE TRIGGER Recusa BEFORE UPDATE ON FolhaDeTeste BEGIN SELECT RAISE(%1, 'recusado'); END").arg(QString::fromLatin1(caso.acao)));
-        EXPECT_EQ(DBErrorMessage([&] { Conectar(path); }), kConectar.arg(caso.mensagem));
+        TCapturaDeLog log;
+        EXPECT_EQ(MensagemDe<EDBError>([&] { Conectar(path); }),
+                  kConectar.arg(QStringLiteral("Erro ao atualizar a folha 167059. [recusado]")));
+        EXPECT_EQ(log.Texto(), caso.registro);
         TRawDb raw(path);
         EXPECT_EQ(Versoes(raw), (QList<QVariantList>{{1}, {2}}));
         EXPECT_EQ(raw.Scalar(QStringLiteral("SELECT TipoFolha FROM FolhaDeTeste WHERE ID = 13")).toString(), QStringLiteral("CA"));
@@ -381,7 +401,7 @@ TEST_F(DAOFacadeTest, VersionRowOfAFailedStepIsNotKept)
 TEST_F(DAOFacadeTest, VersionRowThatCannotBeWrittenIsReported)
 {
     auto facade = Conectar(Path(QStringLiteral("Dorv.dat")));
-    EXPECT_TRUE(DBErrorMessage([&] { facade->SetDatabaseModelVersion(2); })
+    EXPECT_TRUE(MensagemDe<EDBError>([&] { facade->SetDatabaseModelVersion(2); })
                     .startsWith(QStringLiteral("Falha ao inserir na tabela Versao. [UNIQUE constraint failed")));
 }
 

@@ -168,16 +168,16 @@ TEST_F(DAOQueryTest, RowsAffectedAndEngineErrors)
     TDAOQuery dup(FConn);
     dup.SetSQL(QStringLiteral("INSERT INTO T (ID) VALUES (:ID)"));
     dup.SetInteger(QStringLiteral("ID"), 1);
-    EXPECT_TRUE(DBErrorMessage([&] { dup.ExecSQL(); }).contains(QStringLiteral("UNIQUE constraint failed")));
+    EXPECT_TRUE(MensagemDe<EDBError>([&] { dup.ExecSQL(); }).contains(QStringLiteral("UNIQUE constraint failed")));
 
     TDAOQuery semTabela(FConn);
     semTabela.SetSQL(QStringLiteral("SELECT Tetron FROM Tetrons WHERE Tabela = :T"));
-    EXPECT_EQ(DBErrorMessage([&] { semTabela.Open(); }), QStringLiteral("no such table: Tetrons"));
+    EXPECT_EQ(MensagemDe<EDBError>([&] { semTabela.Open(); }), QStringLiteral("no such table: Tetrons"));
 
     TDAOQuery s(FConn);
     s.SetSQL(QStringLiteral("SELECT ID FROM T"));
     s.Open();
-    EXPECT_TRUE(DBErrorMessage([&] { s.FieldAsInteger(QStringLiteral("NaoExiste")); }).contains(QStringLiteral("NaoExiste")));
+    EXPECT_TRUE(MensagemDe<EDBError>([&] { s.FieldAsInteger(QStringLiteral("NaoExiste")); }).contains(QStringLiteral("NaoExiste")));
     s.Close();
 }
 

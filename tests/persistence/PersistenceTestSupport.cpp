@@ -70,16 +70,3 @@ bool TRawDb::HasTable(const QString &name)
     return Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(name)).toInt() == 1;
 }
 
-QString DBErrorMessage(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const EDBError &e) {
-        return e.Message();
-    } catch (const std::exception &e) {
-        ADD_FAILURE() << "unexpected exception: " << e.what();
-        return QString();
-    }
-    ADD_FAILURE() << "no EDBError raised";
-    return QString();
-}

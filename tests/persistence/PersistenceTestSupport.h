@@ -1,5 +1,9 @@
 #pragma once
 
+#include "TestSupport.h"
+
+#include "persistence/DBError.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -30,21 +34,3 @@ public:
 private:
     QString FName;
 };
-
-// Runs fn and returns the message of the EDBError it raised; fails the test
-// when it raises nothing or something else.
-QString DBErrorMessage(const std::function<void()> &fn);
-
-// Readable values in failure messages.
-inline void PrintTo(const QString &value, std::ostream *os)
-{
-    *os << '"' << value.toStdString() << '"';
-}
-
-inline void PrintTo(const QVariant &value, std::ostream *os)
-{
-    if (value.isNull())
-        *os << "NULL";
-    else
-        *os << value.typeName() << ':' << value.toString().toStdString();
-}

@@ -1,6 +1,7 @@
 #include "ArvoreDeTeste.h"
 #include "BancoDeTeste.h"
 
+#include "geometry/PoliLinha.h"
 #include "model/Grupo.h"
 #include "model/Interpretacao.h"
 #include "model/TesteCirculos.h"
@@ -38,20 +39,6 @@ protected:
     TBancoDeTeste B;
 };
 
-template <typename E>
-QString MensagemDe(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const E &e) {
-        return e.Message();
-    } catch (const std::exception &e) {
-        ADD_FAILURE() << "unexpected exception: " << e.what();
-        return QString();
-    }
-    ADD_FAILURE() << "nothing raised";
-    return QString();
-}
 
 TEST_F(TableDAOsTest, ParameterEncodingsForTextsAndDates)
 {
@@ -434,18 +421,234 @@ TEST_F(TableDAOsTest, AMissingTableIsReportedAsAFailedInsertNamingTheTable)
     EXPECT_EQ(i->GetID(), -1);
 }
 
-TEST_F(TableDAOsTest, ExamineeUpdateStatementIsBuiltLineByLine)
+// ------------------------------------------------------- update round trips
+//
+// Each mapper's UPDATE, checked by what it stores: every field of a stored
+// object is changed, the object saved again, and every column must hold the
+// new value (a column left out of the UPDATE keeps the old one) and the row
+// read back must equal the object.
+
+class UpdateTest : public TableDAOsTest
 {
-    EXPECT_EQ(F().GetCandidatoDAO().GetUpdateSQL(),
-              QStringLiteral("UPDATE Candidato SET Nome = :Nome,\n"
-                             " TipoDocumento = :TipoDocumento,\n Documento = :Documento,\n DataNascimento = :DataNascimento,\n"
-                             " Naturalidade = :Naturalidade,\n Sexo = :Sexo,\n EstadoCivil = :EstadoCivil,\n"
-                             " GrauDeInstrucao = :GrauDeInstrucao,\n Profissao = :Profissao,\n MaoDominante = :MaoDominante,\n"
-                             " JaFezOTeste = :JaFezOTeste,\n ParaQueFez = :ParaQueFez,\n"
-                             " UtilizaAlgumMedicamento = :UtilizaAlgumMedicamento,\n"
-                             " MedicamentosUtilizados = :MedicamentosUtilizados\n WHERE (Candidato.ID = :OLD_ID)"));
-    EXPECT_EQ(F().GetTesteDAO().GetFindByPKSQL(),
-              QStringLiteral("SELECT ID, Folha_ID, Tipo, SubTipo, Mao,\n DP, DS, CLMax, CLMin, X1, Y1, X2, Y2\n FROM Teste WHERE ID =:ID"));
+protected:
+    QVariantList Valores(const QString &tabela, const QStringList &colunas, int32_t id)
+    {
+        return B.Raw().Rows(QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3").arg(colunas.join(QStringLiteral(", ")), tabela).arg(id)).value(0);
+    }
+
+    // Saves the changed object and checks that every column took a new value.
+    void SalvarEConferir(TAbstractTableDAO &dao, TMyObject &objeto, const QString &tabela, const QStringList &colunas,
+                         const QVariantList &antes)
+    {
+        ASSERT_TRUE(objeto.Dirty);
+        dao.Save(objeto);
+        EXPECT_FALSE(objeto.Dirty);
+        const QVariantList depois = Valores(tabela, colunas, objeto.GetID());
+        ASSERT_EQ(antes.size(), colunas.size());
+        ASSERT_EQ(depois.size(), colunas.size());
+        for (int i = 0; i < colunas.size(); ++i)
+            EXPECT_NE(depois[i], antes[i]) << tabela.toStdString() << "." << colunas[i].toStdString() << " kept its old value";
+    }
+};
+
+TEST_F(UpdateTest, ExamineeAssessmentSheetAndInterpretation)
+{
+    auto c = NovoCandidato();
+    TFolhaDeTeste *folha = Armazenar(*c);
+    TAvaliacao &a = *c->GetAvaliacao();
+    TInterpretacao *interpretacao = a.GetInterpretacoes().ObterInterpretacaoPeloTipo(TTipoDeInterpretacao::TonusVital);
+    interpretacao->SetDescricao(QStringLiteral("Primeira"));
+    F().GetInterpretacaoDAO().Save(*interpretacao);
+    TGrupo grupo;
+    grupo.SetNomeGrupo(QStringLiteral("Clínica"));
+    grupo.SetGrupoPai(1);
+    F().GetGrupoDAO().Save(grupo);
+
+    const QStringList colunasCandidato = {QStringLiteral("Nome"),        QStringLiteral("TipoDocumento"),
+                                          QStringLiteral("Documento"),   QStringLiteral("DataNascimento"),
+                                          QStringLiteral("Naturalidade"), QStringLiteral("Sexo"),
+                                          QStringLiteral("EstadoCivil"), QStringLiteral("GrauDeInstrucao"),
+                                          QStringLiteral("Profissao"),   QStringLiteral("MaoDominante"),
+                                          QStringLiteral("JaFezOTeste"), QStringLiteral("ParaQueFez"),
+                                          QStringLiteral("UtilizaAlgumMedicamento"), QStringLiteral("MedicamentosUtilizados")};
+    const QVariantList candidatoAntes = Valores(QStringLiteral("Candidato"), colunasCandidato, c->GetID());
+    c->SetNome(QStringLiteral("Maria Souza"));
+    c->SetTipoDocumento(QStringLiteral("CPF"));
+    c->SetDocumento(QStringLiteral("98765432100"));
+    c->SetDataNascimento(Data(1985, 12, 22));
+    c->SetNaturalidade(QStringLiteral("Recife"));
+    c->SetSexo(TSexo::Feminino);
+    c->SetEstadoCivil(QStringLiteral("Casado (a)"));
+    c->SetGrauDeInstrucao(QStringLiteral("Ensino Superior Completo"));
+    c->SetProfissao(QStringLiteral("Motorista"));
+    c->SetMaoDominante(TMao::Direita);
+    c->SetJaFezOTeste(false);
+    c->SetParaQueFez(QStringLiteral("Renovação"));
+    c->SetUtilizaAlgumMedicamento(true);
+    c->SetMedicamentosUtilizados(QStringLiteral("Nenhum contínuo"));
+    SalvarEConferir(F().GetCandidatoDAO(), *c, QStringLiteral("Candidato"), colunasCandidato, candidatoAntes);
+    TCandidato candidatoLido;
+    ASSERT_TRUE(F().GetCandidatoDAO().FindByPK(c->GetID(), candidatoLido));
+    EXPECT_TRUE(candidatoLido.Equals(c.get()));
+
+    const QStringList colunasAvaliacao = {
+        QStringLiteral("Status"),          QStringLiteral("DataAplicacaoDoTeste"),          QStringLiteral("DataInclusao"),
+        QStringLiteral("HorarioAplicacao"), QStringLiteral("DuracaoAplicacao"),             QStringLiteral("NomeAvaliador"),
+        QStringLiteral("CompreendeuAsIntrucoesDoTeste"), QStringLiteral("Bloqueada"),      QStringLiteral("ComportamentoDuranteTeste"),
+        QStringLiteral("MotivoAvaliacao"), QStringLiteral("OutroMotivo"),                  QStringLiteral("PsicologoResponsavel"),
+        QStringLiteral("CRP"),             QStringLiteral("Observacao"),                   QStringLiteral("Grupo_ID"),
+        QStringLiteral("TabelaTetron_ID"), QStringLiteral("QtdDiasAplicacao"),             QStringLiteral("TipoAplicacao")};
+    const QVariantList avaliacaoAntes = Valores(QStringLiteral("Avaliacao"), colunasAvaliacao, a.GetID());
+    a.SetStatus(a.GetStatus() == TStatusAvaliacao::Completa ? TStatusAvaliacao::Incompleta : TStatusAvaliacao::Completa);
+    a.SetDataAplicacaoDoTeste(Data(2024, 1, 15));
+    a.SetDataInclusao(Data(2024, 1, 15, 16, 20, 5));
+    a.SetHorarioAplicacao(QStringLiteral("14:10"));
+    a.SetDuracaoAplicacao(QStringLiteral("01:05"));
+    a.SetNomeAvaliador(QStringLiteral("Outro avaliador"));
+    a.SetCompreendeuAsIntrucoesDoTeste(TTipoSimNao::Sim);
+    a.SetBloqueada(!a.GetBloqueada());
+    a.SetComportamentoDuranteTeste(QStringLiteral("Ansioso"));
+    a.SetMotivoAvaliacao(QStringLiteral("Porte de arma"));
+    a.SetOutroMotivo(QStringLiteral("Pedido judicial"));
+    a.SetPsicologoResponsavel(QStringLiteral("Dr. Psicólogo"));
+    a.SetCRP(QStringLiteral("05/54321"));
+    a.SetObservacao(QStringLiteral("Sem observações"));
+    a.SetGrupo_ID(grupo.GetID());
+    a.SetTabelaTetronID(QStringLiteral("XYZ"));
+    a.SetQtdDiasAplicacao(2);
+    a.SetTipoAplicacao(a.GetTipoAplicacao() == TTipoAplicacao::Coletiva ? TTipoAplicacao::Individual : TTipoAplicacao::Coletiva);
+    SalvarEConferir(F().GetAvaliacaoDAO(), a, QStringLiteral("Avaliacao"), colunasAvaliacao, avaliacaoAntes);
+    TCandidato dono;
+    TAvaliacao &avaliacaoLida = *TAvaliacao::Create(dono);
+    ASSERT_TRUE(F().GetAvaliacaoDAO().FindByPK(a.GetID(), avaliacaoLida));
+    EXPECT_TRUE(avaliacaoLida.Equals(&a));
+
+    const QStringList colunasFolha = {QStringLiteral("TipoFolha"), QStringLiteral("NomeArquivo"), QStringLiteral("NumeroFolha")};
+    const QVariantList folhaAntes = Valores(QStringLiteral("FolhaDeTeste"), colunasFolha, folha->GetID());
+    folha->SetTipoFolha(TTipoFolha::Cadeias);
+    folha->SetNomeArquivo(QStringLiteral("3CA[97742].jpg"));
+    folha->SetNumeroFolha(97742);
+    SalvarEConferir(F().GetFolhaDeTesteDAO(), *folha, QStringLiteral("FolhaDeTeste"), colunasFolha, folhaAntes);
+    TFolhasDeTeste folhasLidas;
+    TFolhaDeTeste *folhaLida = TFolhaDeTeste::Create(folhasLidas);
+    ASSERT_TRUE(F().GetFolhaDeTesteDAO().FindByPK(folha->GetID(), *folhaLida));
+    EXPECT_TRUE(folhaLida->Equals(folha));
+
+    const QStringList colunasInterpretacao = {QStringLiteral("TipoDeInterpretacao"), QStringLiteral("Descricao")};
+    const QVariantList interpretacaoAntes = Valores(QStringLiteral("Interpretacao"), colunasInterpretacao, interpretacao->GetID());
+    interpretacao->SetTipoDeInterpretacao(TTipoDeInterpretacao::Agressividade);
+    interpretacao->SetDescricao(QStringLiteral("Segunda"));
+    SalvarEConferir(F().GetInterpretacaoDAO(), *interpretacao, QStringLiteral("Interpretacao"), colunasInterpretacao,
+                    interpretacaoAntes);
+    TInterpretacao interpretacaoLida;
+    ASSERT_TRUE(F().GetInterpretacaoDAO().FindByPK(interpretacao->GetID(), interpretacaoLida));
+    EXPECT_TRUE(interpretacaoLida.Equals(interpretacao));
+}
+
+TEST_F(UpdateTest, Group)
+{
+    TGrupo a, b, filho;
+    for (TGrupo *g : {&a, &b}) {
+        g->SetNomeGrupo(g == &a ? QStringLiteral("A") : QStringLiteral("B"));
+        g->SetGrupoPai(1);
+        F().GetGrupoDAO().Save(*g);
+    }
+    filho.SetNomeGrupo(QStringLiteral("Filho"));
+    filho.SetGrupoPai(a.GetID());
+    F().GetGrupoDAO().Save(filho);
+
+    const QStringList colunas = {QStringLiteral("NomeGrupo"), QStringLiteral("GrupoPai")};
+    const QVariantList antes = Valores(QStringLiteral("Grupo"), colunas, filho.GetID());
+    filho.SetNomeGrupo(QStringLiteral("Filho de B"));
+    filho.SetGrupoPai(b.GetID());
+    SalvarEConferir(F().GetGrupoDAO(), filho, QStringLiteral("Grupo"), colunas, antes);
+    TGrupo lido;
+    ASSERT_TRUE(F().GetGrupoDAO().FindByPK(filho.GetID(), lido));
+    EXPECT_TRUE(lido.Equals(&filho));
+}
+
+TEST_F(UpdateTest, SubTestElementAndVertex)
+{
+    // Both hands: horizontal and sagittal lineograms. The right sagittal one
+    // becomes the left vertical one, with a new drawn line: sub-type, hand,
+    // rectangle and all four measures change (CLMax, the hand's mean
+    // length, exists only once the left hand has all three).
+    auto c = NovoCandidato();
+    TFolhaDeTeste *folha = Armazenar(*c);
+    for (TSubTiposDeTeste s : {TSubTiposDeTeste::Horizontais, TSubTiposDeTeste::Sagitais})
+        MarcarLineogramas(*folha, TMao::Direita, s);
+    for (TSubTiposDeTeste s : {TSubTiposDeTeste::Horizontais, TSubTiposDeTeste::Sagitais})
+        MarcarLineogramas(*folha, TMao::Esquerda, s);
+    TTestes &testes = folha->GetTestes();
+    for (int i = 0; i < testes.GetCount(); ++i)
+        F().GetTesteDAO().Save(*testes.GetItems(i));
+    TTeste *t = testes.GetItems(1);
+    ASSERT_EQ(t->GetSubTipo(), TSubTiposDeTeste::Sagitais);
+    t->SetX1(10);
+    t->SetY1(20);
+    t->SetX2(300);
+    t->SetY2(400);
+    F().GetTesteDAO().Save(*t);
+
+    const QStringList colunasTeste = {QStringLiteral("SubTipo"), QStringLiteral("Mao"), QStringLiteral("DP"), QStringLiteral("DS"),
+                                      QStringLiteral("CLMax"),   QStringLiteral("CLMin"), QStringLiteral("X1"), QStringLiteral("Y1"),
+                                      QStringLiteral("X2"),      QStringLiteral("Y2")};
+    const QVariantList testeAntes = Valores(QStringLiteral("Teste"), colunasTeste, t->GetID());
+    t->SetSubTipo(TSubTiposDeTeste::Verticais);
+    t->SetMao(TMao::Esquerda);
+    t->SetX1(11);
+    t->SetY1(21);
+    t->SetX2(301);
+    t->SetY2(401);
+    auto *desenhada = static_cast<TReta *>(t->GetElementos().GetItems(1));
+    desenhada->SetCoordenadas(70, 40, 70, 80);
+    SalvarEConferir(F().GetTesteDAO(), *t, QStringLiteral("Teste"), colunasTeste, testeAntes);
+    TFolhasDeTeste folhasLidas;
+    TFolhaDeTeste *folhaLida = TFolhaDeTeste::Create(folhasLidas);
+    folhaLida->SetTipoFolha(TTipoFolha::Lineogramas);
+    TTeste *lido = CreateNewTeste(TTiposDeTeste::Lineogramas, folhaLida->GetTestes());
+    ASSERT_TRUE(F().GetTesteDAO().FindByPK(t->GetID(), *lido));
+    EXPECT_EQ(lido->GetMao(), TMao::Esquerda);
+    EXPECT_EQ(lido->GetSubTipo(), TSubTiposDeTeste::Verticais);
+    EXPECT_EQ((std::vector<int32_t>{lido->GetX1(), lido->GetY1(), lido->GetX2(), lido->GetY2()}), (std::vector<int32_t>{11, 21, 301, 401}));
+
+    // Elements: the two lines of the test swap places (Ordem), and the
+    // drawn one changes pen, name and ends.
+    TElementosTeste &elementos = t->GetElementos();
+    for (int i = 0; i < elementos.GetCount(); ++i)
+        F().GetElementoGraficoDAO().Save(*elementos.GetItems(i));
+    const QStringList colunasElemento = {QStringLiteral("Estilo"), QStringLiteral("Cor"), QStringLiteral("Nome"),
+                                         QStringLiteral("Espessura"), QStringLiteral("Ordem"), QStringLiteral("X1"),
+                                         QStringLiteral("Y1"),     QStringLiteral("X2"),  QStringLiteral("Y2")};
+    const QVariantList elementoAntes = Valores(QStringLiteral("ElementoGrafico"), colunasElemento, desenhada->GetID());
+    elementos.Exchange(0, 1);
+    desenhada->SetEstilo(desenhada->GetEstilo() == TPenStyle::psDot ? TPenStyle::psDash : TPenStyle::psDot);
+    desenhada->SetCor(desenhada->GetCor() + 1);
+    desenhada->SetNome(desenhada->GetNome() + QStringLiteral(" movida"));
+    desenhada->SetEspessura(desenhada->GetEspessura() + 2);
+    desenhada->SetCoordenadas(71, 41, 72, 81);
+    SalvarEConferir(F().GetElementoGraficoDAO(), *desenhada, QStringLiteral("ElementoGrafico"), colunasElemento, elementoAntes);
+    TReta retaLida;
+    ASSERT_TRUE(F().GetElementoGraficoDAO().FindByPK(desenhada->GetID(), retaLida));
+    EXPECT_TRUE(retaLida.Equals(desenhada));
+
+    // A vertex moves and changes place in its polyline.
+    elementos.Add(PoliLinha({{1, 1}, {2, 2}, {3, 3}}));
+    auto *poli = static_cast<TPoliLinha *>(elementos.GetItems(2));
+    F().GetElementoGraficoDAO().Save(*poli);
+    for (int i = 0; i < poli->GetPontos().GetCount(); ++i)
+        F().GetPoliLinhaPontoDAO().Save(*poli->GetPontos().GetItems(i));
+    TPonto *vertice = poli->GetPontos().GetItems(0);
+    const QStringList colunasVertice = {QStringLiteral("Ordem"), QStringLiteral("X"), QStringLiteral("Y")};
+    const QVariantList verticeAntes = Valores(QStringLiteral("PoliLinhaPonto"), colunasVertice, vertice->GetID());
+    poli->GetPontos().Exchange(0, 2);
+    vertice->SetX(4.5);
+    vertice->SetY(5.5);
+    SalvarEConferir(F().GetPoliLinhaPontoDAO(), *vertice, QStringLiteral("PoliLinhaPonto"), colunasVertice, verticeAntes);
+    TPonto verticeLido;
+    ASSERT_TRUE(F().GetPoliLinhaPontoDAO().FindByPK(vertice->GetID(), verticeLido));
+    EXPECT_EQ(verticeLido.GetX(), 4.5);
+    EXPECT_EQ(verticeLido.GetY(), 5.5);
 }
 
 } // namespace

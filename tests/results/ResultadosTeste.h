@@ -32,10 +32,6 @@
 #include <tuple>
 #include <vector>
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 

@@ -29,11 +29,6 @@
 
 #include <vector>
 
-// Readable failure output for Qt strings.
-inline void PrintTo(const QString &texto, std::ostream *saida)
-{
-    *saida << '"' << texto.toStdString() << '"';
-}
 
 struct ROpcoesInstalacao
 {

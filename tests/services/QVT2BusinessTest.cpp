@@ -131,20 +131,6 @@ protected:
     TInstalacaoNegocio I;
 };
 
-template <typename E>
-QString MensagemDe(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const E &e) {
-        return e.Message();
-    } catch (const std::exception &e) {
-        ADD_FAILURE() << "unexpected exception: " << e.what();
-        return QString();
-    }
-    ADD_FAILURE() << "nothing raised";
-    return QString();
-}
 
 TEST_F(QVT2BusinessTest, ANewTreeIsWrittenInTheStatedOrder)
 {
@@ -325,12 +311,9 @@ TEST_F(QVT2BusinessTest, DemonstrationExamineeAndUnknownIdentifier)
     for (int i = 0; i < a.GetFolhasDeTeste().GetCount(); ++i)
         EXPECT_EQ(a.GetFolhasDeTeste().GetItems(i)->GetTestes().GetCount(), 0);
 
-    auto nenhum = TQVT2Business::LoadCandidato(999);
-    EXPECT_EQ(nenhum->GetID(), -1);
-    ASSERT_NE(nenhum->GetAvaliacao(), nullptr);
-    EXPECT_EQ(nenhum->GetAvaliacao()->GetID(), -1);
-    EXPECT_EQ(nenhum->GetAvaliacao()->GetFolhasDeTeste().GetCount(), 0);
-    EXPECT_EQ(nenhum->GetAvaliacao()->GetInterpretacoes().GetCount(), 0);
+    // An empty tree would pass for a new examinee and be saved as a copy.
+    EXPECT_EQ(MensagemDe<ECandidatoNaoEncontrado>([] { TQVT2Business::LoadCandidato(999); }),
+              QStringLiteral("Candidato [999] não encontrado."));
 }
 
 TEST_F(QVT2BusinessTest, FailureInTheMiddleOfASaveLeavesDatabaseAndImagesAsBeforeAndTheTreeSaveableAgain)
@@ -397,6 +380,26 @@ TEST_F(QVT2BusinessTest, FailureInTheMiddleOfASaveLeavesDatabaseAndImagesAsBefor
     // circles, plus the two new chains.
     EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) FROM Teste")), 23);
     EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) FROM Interpretacao")), 3);
+}
+
+TEST_F(QVT2BusinessTest, AnEngineThatEndsTheTransactionItselfStillReportsTheCause)
+{
+    auto c = ArvoreCompleta();
+    TRawDb(I.Banco).ExecStatement(QStringLiteral(
+        "CREATE TRIGGER falha BEFORE INSERT ON Interpretacao BEGIN SELECT RAISE(ROLLBACK, 'causa real'); END"));
+    const QStringList banco = Despejo();
+
+    TCapturaDeLog log(QStringLiteral("ERROR"));
+    EXPECT_EQ(MensagemDe<EDBError>([&] { TQVT2Business::SaveCandidato(*c); }),
+              QStringLiteral("Falha ao inserir na tabela Interpretacao. [causa real]"));
+    EXPECT_EQ(log.Texto(), QStringLiteral("ERROR - Falha ao desfazer uma transação. [cannot rollback - no transaction is active]\n"));
+    EXPECT_EQ(Despejo(), banco);
+    EXPECT_EQ(c->GetID(), -1);
+
+    // The connection is usable again: the tree saves once the cause is gone.
+    TRawDb(I.Banco).ExecStatement(QStringLiteral("DROP TRIGGER falha"));
+    TQVT2Business::SaveCandidato(*c);
+    EXPECT_GT(c->GetID(), 0);
 }
 
 TEST_F(QVT2BusinessTest, AnImageThatCannotBeRemovedRollsTheSaveBackWithEveryImageInPlace)

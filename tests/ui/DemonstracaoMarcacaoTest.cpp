@@ -34,11 +34,6 @@
 
 #include <cmath>
 
-inline void PrintTo(const QString &texto, std::ostream *saida)
-{
-    *saida << '"' << texto.toStdString() << '"';
-}
-
 namespace {
 
 struct RExecucao

@@ -374,7 +374,8 @@ TEST_F(FrmPrincipalTest, DeleteKeyAsksFirstAndDeletesOnlyOnYes)
     FPresenter->QueueAnswer(mrYes);
     FJanela->AcaoExcluir()->trigger();
     EXPECT_EQ(Nomes(), QStringList{QStringLiteral("Exemplo 2")});
-    EXPECT_EQ(TQVT2Business::LoadCandidato(1)->GetID(), -1);
+    EXPECT_EQ(MensagemDe<ECandidatoNaoEncontrado>([] { TQVT2Business::LoadCandidato(1); }),
+              QStringLiteral("Candidato [1] não encontrado."));
     TRawDb db(FInstalacao.Banco);
     EXPECT_EQ(db.Scalar(QStringLiteral("SELECT COUNT(*) FROM FolhaDeTeste WHERE Avaliacao_ID = 1")).toInt(), 0);
 }

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "ui/MessageBoxPresenter.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "Passo3Teste.h"
 
 #include "analysis/FolhaDeTesteController.h"

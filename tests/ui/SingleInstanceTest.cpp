@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "ui/SingleInstance.h"
 
 #include <QCoreApplication>

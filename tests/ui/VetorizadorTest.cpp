@@ -10,12 +10,6 @@
 
 #include <gtest/gtest.h>
 
-// Readable failure output for Qt strings (found by argument lookup).
-static void PrintTo(const QString &texto, std::ostream *saida)
-{
-    *saida << '"' << texto.toStdString() << '"';
-}
-
 namespace {
 
 // A plain white sheet stored at dpiX across and dpiY down.

@@ -11,12 +11,6 @@
 
 #include <gtest/gtest.h>
 
-// Readable failure output for Qt strings (found by argument lookup).
-static void PrintTo(const QString &texto, std::ostream *saida)
-{
-    *saida << '"' << texto.toStdString() << '"';
-}
-
 namespace {
 
 // An image whose left half is red and right half white, stored with its own
