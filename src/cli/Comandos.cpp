@@ -105,6 +105,31 @@ const ROpcaoComum *AcharOpcao(const QString &nome)
     return nullptr;
 }
 
+// The option's name without an "=value" part.
+QString NomeDaOpcao(const QString &argumento)
+{
+    const qsizetype igual = argumento.indexOf(QLatin1Char('='));
+    return igual < 0 ? argumento : argumento.left(igual);
+}
+
+// Where the command's name is: the first argument that is neither a common
+// option nor the value of one; -1 when there is none. Common options may
+// come before the command as well as after it.
+qsizetype PosicaoDoComando(const QStringList &argumentos)
+{
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString &argumento = argumentos.at(i);
+        if (!argumento.startsWith(QLatin1String("--")))
+            return i;
+        const ROpcaoComum *opcao = AcharOpcao(NomeDaOpcao(argumento));
+        if (!opcao)
+            return i;
+        if (!opcao->Valor.isEmpty() && !argumento.contains(QLatin1Char('=')))
+            ++i;
+    }
+    return -1;
+}
+
 } // namespace
 
 int ErroDeUso(const QString &mensagem)
@@ -144,23 +169,37 @@ const std::vector<RComando> &Comandos()
 
 bool ComandoDesenha(const QStringList &argumentos)
 {
+    const qsizetype posicao = PosicaoDoComando(argumentos);
+    if (posicao < 0)
+        return false;
     for (const RComando &c : Comandos())
-        if (!argumentos.isEmpty() && c.Nome == argumentos.at(0))
+        if (c.Nome == argumentos.at(posicao))
             return c.Desenha;
     return false;
 }
 
 QString TextoUso()
 {
-    const auto alinhar = [](const QString &texto) { return QStringLiteral("  ") + texto.leftJustified(30) + QLatin1Char(' '); };
+    // Descriptions start in one column; a first column too long for it
+    // keeps a line of its own and its description goes on the next.
+    constexpr qsizetype kColuna = 32;
     QStringList linhas;
+    const auto linha = [&linhas](const QString &primeira, const QString &descricao) {
+        const QString inicio = QStringLiteral("  ") + primeira;
+        if (inicio.size() + 1 > kColuna) {
+            linhas << inicio;
+            linhas << QString(kColuna, QLatin1Char(' ')) + descricao;
+        } else {
+            linhas << inicio.leftJustified(kColuna) + descricao;
+        }
+    };
     linhas << QStringLiteral("Uso: dorv-cli COMANDO [OPÇÕES] ARGUMENTOS") << QString() << QStringLiteral("Comandos:");
     for (const RComando &comando : Comandos())
-        linhas << alinhar(comando.Nome + QLatin1Char(' ') + comando.Argumentos) + comando.Descricao;
-    linhas << QString() << QStringLiteral("Opções:");
+        linha(comando.Nome + QLatin1Char(' ') + comando.Argumentos, comando.Descricao);
+    linhas << QString() << QStringLiteral("Opções (antes ou depois do comando):");
     for (const ROpcaoComum &opcao : OpcoesComuns())
-        linhas << alinhar(opcao.Valor.isEmpty() ? opcao.Nome : opcao.Nome + QLatin1Char(' ') + opcao.Valor) + opcao.Descricao;
-    linhas << alinhar(QStringLiteral("--ajuda")) + QStringLiteral("mostra este texto");
+        linha(opcao.Valor.isEmpty() ? opcao.Nome : opcao.Nome + QLatin1Char(' ') + opcao.Valor, opcao.Descricao);
+    linha(QStringLiteral("--ajuda"), QStringLiteral("mostra este texto"));
     linhas << QString()
            << QStringLiteral("Saída: 0 quando o comando é concluído, 1 quando falha ou é cancelado, 2 quando a linha de "
                              "comando está errada.");
@@ -176,23 +215,31 @@ int ExecutarLinhaDeComando(const QStringList &argumentos)
         return kSaidaSucesso;
     }
 
+    const qsizetype posicao = PosicaoDoComando(argumentos);
+    if (posicao < 0)
+        return ErroDeUso(QStringLiteral("falta o comando."));
+    const QString &nomeDoComando = argumentos.at(posicao);
     const RComando *comando = nullptr;
     for (const RComando &c : Comandos())
-        if (c.Nome == argumentos.at(0))
+        if (c.Nome == nomeDoComando)
             comando = &c;
+    if (!comando && nomeDoComando.startsWith(QLatin1String("--")))
+        return ErroDeUso(QStringLiteral("opção desconhecida: %1").arg(nomeDoComando));
     if (!comando)
-        return ErroDeUso(QStringLiteral("comando desconhecido: %1").arg(argumentos.at(0)));
+        return ErroDeUso(QStringLiteral("comando desconhecido: %1").arg(nomeDoComando));
 
     ROpcoesComuns opcoes;
     QStringList posicionais;
-    for (qsizetype i = 1; i < argumentos.size(); ++i) {
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        if (i == posicao)
+            continue;
         const QString &argumento = argumentos.at(i);
         if (!argumento.startsWith(QLatin1String("--"))) {
             posicionais << argumento;
             continue;
         }
         const qsizetype igual = argumento.indexOf(QLatin1Char('='));
-        const QString nome = igual < 0 ? argumento : argumento.left(igual);
+        const QString nome = NomeDaOpcao(argumento);
         const ROpcaoComum *opcao = AcharOpcao(nome);
         const auto propria = std::find_if(comando->Opcoes.begin(), comando->Opcoes.end(),
                                           [&](const ROpcaoComando &o) { return o.Nome == nome; });

@@ -18,12 +18,12 @@ int main(int argc, char *argv[])
     // No screen, ever: commands that draw (QPdfWriter) do so off screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStringList comando;
-    if (argc > 1)
-        comando << QString::fromLocal8Bit(argv[1]);
+    QStringList linha;
+    for (int i = 1; i < argc; ++i)
+        linha << QString::fromLocal8Bit(argv[i]);
     // Fonts are measured and drawn only under a GUI application; the other
     // commands keep to the plain one.
-    const std::unique_ptr<QCoreApplication> app = ComandoDesenha(comando)
+    const std::unique_ptr<QCoreApplication> app = ComandoDesenha(linha)
                                                       ? std::make_unique<QGuiApplication>(argc, argv)
                                                       : std::make_unique<QCoreApplication>(argc, argv);
     // The name the installation's lock shows while a restore holds it.

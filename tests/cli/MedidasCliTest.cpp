@@ -26,10 +26,11 @@ struct RSaida
     QString Erros;
 };
 
-RSaida Medidas(const QStringList &argumentos)
+// dorv-cli with the command line as given.
+RSaida Cli(const QStringList &argumentos)
 {
     QProcess p;
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/dorv-cli"), QStringList{QStringLiteral("medidas")} + argumentos);
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/dorv-cli"), argumentos);
     RSaida r;
     if (!p.waitForStarted(30000))
         return r;
@@ -39,6 +40,11 @@ RSaida Medidas(const QStringList &argumentos)
     r.Saida = p.readAllStandardOutput();
     r.Erros = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+RSaida Medidas(const QStringList &argumentos)
+{
+    return Cli(QStringList{QStringLiteral("medidas")} + argumentos);
 }
 
 // One examinee with a Lineogramas sheet (a horizontal lineogram of the right
@@ -239,6 +245,51 @@ TEST_F(MedidasCliTest, WrongCommandLinesAndAnUnknownExaminee)
     EXPECT_EQ(r.Codigo, 1);
     EXPECT_EQ(r.Erros.trimmed(), QStringLiteral("Erro: Candidato [999] não encontrado."));
     EXPECT_TRUE(r.Saida.isEmpty());
+}
+
+TEST_F(MedidasCliTest, CommonOptionsMayComeBeforeTheCommand)
+{
+    const QString id = QString::number(FCandidato);
+    const RSaida depois = Medidas({QStringLiteral("--candidato"), id, QStringLiteral("--ini"), I.Ini});
+    ASSERT_EQ(depois.Codigo, 0) << depois.Erros.toStdString();
+    ASSERT_FALSE(depois.Saida.isEmpty());
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("--ini"), I.Ini, QStringLiteral("medidas"), QStringLiteral("--candidato"), id},
+          QStringList{QStringLiteral("--ini=") + I.Ini, QStringLiteral("medidas"), QStringLiteral("--candidato"), id},
+          QStringList{QStringLiteral("--sim"), QStringLiteral("--ini"), I.Ini, QStringLiteral("medidas"), QStringLiteral("--candidato=") + id}}) {
+        const RSaida r = Cli(args);
+        EXPECT_EQ(r.Codigo, 0) << args.join(QLatin1Char(' ')).toStdString() << r.Erros.toStdString();
+        EXPECT_EQ(r.Saida, depois.Saida) << args.join(QLatin1Char(' ')).toStdString();
+    }
+    // Only the common options go before the command.
+    const RSaida propria = Cli({QStringLiteral("--candidato"), id, QStringLiteral("medidas"), QStringLiteral("--ini"), I.Ini});
+    EXPECT_EQ(propria.Codigo, 2);
+    EXPECT_TRUE(propria.Erros.startsWith(QStringLiteral("dorv-cli: opção desconhecida: --candidato\n"))) << propria.Erros.toStdString();
+    const RSaida semComando = Cli({QStringLiteral("--ini"), I.Ini});
+    EXPECT_EQ(semComando.Codigo, 2);
+    EXPECT_TRUE(semComando.Erros.startsWith(QStringLiteral("dorv-cli: falta o comando.\n"))) << semComando.Erros.toStdString();
+}
+
+TEST_F(MedidasCliTest, UsageDescriptionsStartInOneColumn)
+{
+    const RSaida r = Cli({QStringLiteral("--ajuda")});
+    ASSERT_EQ(r.Codigo, 0);
+    const QStringList linhas = QString::fromUtf8(r.Saida).split(QLatin1Char('\n'));
+    // The first words of every description the usage shows.
+    const char *const inicios[] = {"grava no arquivo", "põe a cópia", "mostra as linhas", "grava a folha", "mostra as variáveis",
+                                   "lê a configuração", "responde \"Sim\"", "mostra este texto"};
+    QList<qsizetype> colunas;
+    for (const char *inicio : inicios) {
+        const QString texto = QString::fromUtf8(inicio);
+        qsizetype coluna = -1;
+        for (const QString &linha : linhas)
+            if (linha.indexOf(texto) > 0)
+                coluna = linha.indexOf(texto);
+        EXPECT_GT(coluna, 0) << inicio;
+        colunas << coluna;
+    }
+    for (qsizetype coluna : colunas)
+        EXPECT_EQ(coluna, colunas.first()) << QString::fromUtf8(r.Saida).toStdString();
 }
 
 TEST_F(MedidasCliTest, AMissingMainDatabaseIsCreatedAsTheDesktopProgramDoes)
