@@ -178,13 +178,14 @@ TEST_F(ResultadoCli, AnExamineeWithoutSubTestsHasNoRowsAndAnUnknownOneFails)
     r = Cli({QStringLiteral("diagnostico"), QStringLiteral("--candidato"), QStringLiteral("999"), QStringLiteral("--tabela"),
              QStringLiteral("DEM")});
     EXPECT_EQ(r.Codigo, 1);
-    EXPECT_EQ(r.Erros.trimmed(), QStringLiteral("Erro: Candidato [999] não encontrado.")) << r.Erros.toStdString();
+    // Drawing commands run a GUI application, which may say things of its own.
+    EXPECT_TRUE(r.Erros.contains(QStringLiteral("Erro: Candidato [999] não encontrado.\n"))) << r.Erros.toStdString();
     EXPECT_TRUE(r.Saida.isEmpty());
 
     const QString pdf = Caminho(QStringLiteral("ninguem.pdf"));
     r = Cli({QStringLiteral("folha-registro"), QStringLiteral("--candidato"), QStringLiteral("999"), QStringLiteral("--saida"), pdf});
     EXPECT_EQ(r.Codigo, 1);
-    EXPECT_EQ(r.Erros.trimmed(), QStringLiteral("Erro: Candidato [999] não encontrado."));
+    EXPECT_TRUE(r.Erros.contains(QStringLiteral("Erro: Candidato [999] não encontrado.\n"))) << r.Erros.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
