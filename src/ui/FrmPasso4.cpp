@@ -390,16 +390,26 @@ void TfrmPasso4::MostrarInterpretacao(bool visivel)
     lblNumCarac->setVisible(visivel);
 }
 
-void TfrmPasso4::PrintReport()
+// The examinee, when a tetron table is chosen for the record sheet; otherwise
+// the user is told to choose one and nothing is returned.
+TCandidato *TfrmPasso4::CandidatoComTabela()
 {
     TCandidato *candidato = GetCandidato();
     if (!candidato)
-        return;
+        return nullptr;
     if (!candidato->GetAvaliacao() || candidato->GetAvaliacao()->GetTabelaTetronID().isEmpty()) {
         QMessageBox::information(window(), window()->windowTitle(),
                                  QStringLiteral("Escolha uma Tabela de Tetrons para Ver o Resultado da Mensuração!"));
-        return;
+        return nullptr;
     }
+    return candidato;
+}
+
+void TfrmPasso4::PrintReport()
+{
+    TCandidato *candidato = CandidatoComTabela();
+    if (!candidato)
+        return;
     PrintReportCandidato(*candidato);
 }
 
@@ -464,14 +474,9 @@ bool TfrmPasso4::SalvarPdf(const QString &arquivo)
 
 void TfrmPasso4::btnSalvarPdfClick()
 {
-    TCandidato *candidato = GetCandidato();
+    TCandidato *candidato = CandidatoComTabela();
     if (!candidato)
         return;
-    if (!candidato->GetAvaliacao() || candidato->GetAvaliacao()->GetTabelaTetronID().isEmpty()) {
-        QMessageBox::information(window(), window()->windowTitle(),
-                                 QStringLiteral("Escolha uma Tabela de Tetrons para Ver o Resultado da Mensuração!"));
-        return;
-    }
     const QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString arquivo = QFileDialog::getSaveFileName(window(), QStringLiteral("Salvar em PDF"),
                                                          QDir(pasta).filePath(NomeArquivoPdf(*candidato)),

@@ -59,6 +59,7 @@ private:
     void lvTipoAnaliseSelectItem(QTreeWidgetItem *atual, QTreeWidgetItem *anterior);
     void txtInterpretacaoChange();
     void btnSalvarPdfClick();
+    TCandidato *CandidatoComTabela();
     void PrepararDiagnostico(TCandidato &candidato);
     void MostrarImagem(QLabel *label, const QImage &imagem);
     void MostrarInterpretacao(bool visivel);
