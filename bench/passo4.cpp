@@ -23,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "InstalacaoBench.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -33,24 +35,7 @@ QTemporaryDir *gPasta = nullptr;
 bool PrepararInstalacao()
 {
     gPasta = new QTemporaryDir;
-    const QString raiz = gPasta->path();
-    QProcess p;
-    p.start(QStringLiteral("sh"), {QStringLiteral(DORV_SOURCE_DIR "/scripts/build-tetron-db"), raiz + QStringLiteral("/Tetrons.dat")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "bench_passo4: build-tetron-db failed: %s\n", p.readAllStandardError().constData());
-        return false;
-    }
-    QDir().mkpath(raiz + QStringLiteral("/Avaliacoes"));
-    const QString ini = raiz + QStringLiteral("/Dorv.ini");
-    QFile f(ini);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(QStringLiteral("[Geral]\r\nDirAvaliacao=%1/Avaliacoes/\r\nDATFile=%1/Dorv.dat\r\nDATTetronFile=%1/Tetrons.dat\r\n")
-                .arg(raiz)
-                .toUtf8());
-    f.close();
-    SetIniFileName(ini);
-    return true;
+    return PrepararInstalacaoBench(gPasta->path(), "bench_passo4");
 }
 
 void EscolherTipoDeAnalise(benchmark::State &state)

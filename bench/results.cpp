@@ -24,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "InstalacaoBench.h"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -37,24 +39,8 @@ std::unique_ptr<TCandidato> gCandidato;
 bool PrepararInstalacao()
 {
     gPasta = new QTemporaryDir;
-    const QString raiz = gPasta->path();
-    const QString script = QStringLiteral(DORV_SOURCE_DIR "/scripts/build-tetron-db");
-    QProcess p;
-    p.start(QStringLiteral("sh"), {script, raiz + QStringLiteral("/Tetrons.dat")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "bench_results: build-tetron-db failed: %s\n", p.readAllStandardError().constData());
+    if (!PrepararInstalacaoBench(gPasta->path(), "bench_results"))
         return false;
-    }
-    QDir().mkpath(raiz + QStringLiteral("/Avaliacoes"));
-    const QString ini = raiz + QStringLiteral("/Dorv.ini");
-    QFile f(ini);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(QStringLiteral("[Geral]\r\nDirAvaliacao=%1/Avaliacoes/\r\nDATFile=%1/Dorv.dat\r\nDATTetronFile=%1/Tetrons.dat\r\n")
-                .arg(raiz)
-                .toUtf8());
-    f.close();
-    SetIniFileName(ini);
 
     gCandidato = arvore::NovoCandidato();
     arvore::MarcarAvaliacao(*gCandidato->GetAvaliacao());
