@@ -435,24 +435,36 @@ bool TDAOFacade::FindTetron(TTetron &tetron)
     return FFindTetronDAO->FindOne(tetron);
 }
 
+std::unique_ptr<TDAOFacade> CriarDAOFacade(const QString &banco, const QString &pastaImagens, const QString &bancoTetrons)
+{
+    auto nova = std::make_unique<TDAOFacade>();
+    nova->GetConnection().SetDatabase(banco);
+    // Before anything opens (and maybe creates) the database: an interrupted
+    // restore is finished or undone first.
+    nova->SetPastaImagens(pastaImagens);
+    TDiarioRestauracao::Recuperar(nova->GetConnection().GetDatabase(), pastaImagens);
+    nova->GetConnection().Connect();
+    nova->GetTetronConnection().SetDatabase(bancoTetrons);
+    nova->GetTetronConnection().Connect();
+    return nova;
+}
+
 TDAOFacade &DAOFacade()
 {
     std::unique_ptr<TDAOFacade> &facade = instancia();
     if (facade)
         return *facade;
 
-    auto nova = std::make_unique<TDAOFacade>();
     const TConfiguracao &config = getConfiguracao();
-    nova->GetConnection().SetDatabase(config.DATFile);
-    // Before anything opens (and maybe creates) the database: an interrupted
-    // restore is finished or undone first.
-    nova->SetPastaImagens(config.DirAvaliacao);
-    TDiarioRestauracao::Recuperar(nova->GetConnection().GetDatabase(), config.DirAvaliacao);
-    nova->GetConnection().Connect();
-    nova->GetTetronConnection().SetDatabase(config.DATTetronFile);
-    nova->GetTetronConnection().Connect();
-    facade = std::move(nova);
+    facade = CriarDAOFacade(config.DATFile, config.DirAvaliacao, config.DATTetronFile);
     return *facade;
+}
+
+std::unique_ptr<TDAOFacade> TrocarDAOFacade(std::unique_ptr<TDAOFacade> outra)
+{
+    std::unique_ptr<TDAOFacade> &facade = instancia();
+    std::swap(facade, outra);
+    return outra;
 }
 
 void FreeDAOFacade()

@@ -144,3 +144,10 @@ TDAOFacade &DAOFacade();
 // end, and between tests).
 void FreeDAOFacade();
 bool DAOFacadeCriado();
+// A facade connected to the given files, as the program's is to the
+// configured ones.
+std::unique_ptr<TDAOFacade> CriarDAOFacade(const QString &banco, const QString &pastaImagens, const QString &bancoTetrons);
+// Puts another facade in the program's place and gives back the one it held
+// (null when none was created): the tutorials work on a copy of the
+// demonstration data while the program's own stays connected, untouched.
+std::unique_ptr<TDAOFacade> TrocarDAOFacade(std::unique_ptr<TDAOFacade> outra);

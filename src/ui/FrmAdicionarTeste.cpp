@@ -312,6 +312,11 @@ void TfrmAdicionarTeste::btnSalvarClick()
     MyMessageDlg(MensagemSalvo, TTipoMensagem::tmInformacao, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
 }
 
+void TfrmAdicionarTeste::SetBotoesVisiveis(bool visiveis)
+{
+    pnBotoes->setVisible(visiveis);
+}
+
 void TfrmAdicionarTeste::btnImprimirLaudoClick()
 {
     GetPaginaAtual()->PrintReport();

@@ -35,6 +35,10 @@ public:
     // (the marking demonstration opens the wizard on step 3).
     void MostrarPasso(int indice) { IrParaPagina(indice); }
 
+    // Hides the bottom buttons where the window only shows a test being
+    // marked (the tutorials).
+    void SetBotoesVisiveis(bool visiveis);
+
     void SetNextButtonIsVisible(bool b);
     void SetNextButtonIsEnable(bool b);
     void SetPreviousButtonIsVisible(bool b);

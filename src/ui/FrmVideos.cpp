@@ -1,6 +1,7 @@
 #include "FrmVideos.h"
 
 #include "Ajuda.h"
+#include "FrmTutorialMarcacao.h"
 
 #include "core/Configuracao.h"
 #include "core/General.h"
@@ -21,21 +22,23 @@ const char *const kEstiloAba = "QPushButton { background: white; color: black; f
 const char *const kEstiloAbaDestacada = "QPushButton { background: #f2f2f2; color: rgb(0,128,128); font-weight: bold; text-align: left;"
                                         " padding: 10px 14px; border: 2px inset #a0a0a0; border-radius: 2px; }";
 
+const QString kEscolhaUmVideo = QStringLiteral("Escolha um vídeo para assistir a partir da lista à esquerda da tela.");
+
 } // namespace
 
 const std::vector<TfrmVideos::RTutorial> &TfrmVideos::Tutoriais()
 {
     static const std::vector<RTutorial> tutoriais = {
-        {QStringLiteral("Adicionar Novo Teste"), 156787770, QStringLiteral("ajuda-novo-teste.html")},
-        {QStringLiteral("Gerenciar Grupos"), 156787782, QStringLiteral("ajuda-grupos.html")},
-        {QStringLiteral("Cópia de Segurança"), 156787778, QStringLiteral("ajuda-backup.html")},
-        {QStringLiteral("Lineogramas"), 156787784, QStringLiteral("index.html#marcacao")},
-        {QStringLiteral("Zigue-Zagues"), 156787786, QStringLiteral("index.html#marcacao")},
-        {QStringLiteral("Escadas e Círculos"), 156787779, QStringLiteral("index.html#marcacao")},
-        {QStringLiteral("Cadeias"), 156787775, QStringLiteral("index.html#marcacao")},
-        {QStringLiteral("Paralelas Egocífugas e Us Verticais"), 156787785, QStringLiteral("index.html#marcacao")},
-        {QStringLiteral("Paralelas Egocípetas e Us Sagitais"), 156787787, QStringLiteral("index.html#marcacao")},
-        {QStringLiteral("Ajuste da Franja em Movimentos Incompletos"), 156787773, QStringLiteral("ajuda-franja.html")},
+        {QStringLiteral("Adicionar Novo Teste"), 156787770, QStringLiteral("ajuda-novo-teste.html"), std::nullopt},
+        {QStringLiteral("Gerenciar Grupos"), 156787782, QStringLiteral("ajuda-grupos.html"), std::nullopt},
+        {QStringLiteral("Cópia de Segurança"), 156787778, QStringLiteral("ajuda-backup.html"), std::nullopt},
+        {QStringLiteral("Lineogramas"), 156787784, QStringLiteral("index.html#marcacao"), TTipoFolha::Lineogramas},
+        {QStringLiteral("Zigue-Zagues"), 156787786, QStringLiteral("index.html#marcacao"), TTipoFolha::ZigueZague},
+        {QStringLiteral("Escadas e Círculos"), 156787779, QStringLiteral("index.html#marcacao"), TTipoFolha::EscadasECirculos},
+        {QStringLiteral("Cadeias"), 156787775, QStringLiteral("index.html#marcacao"), TTipoFolha::Cadeias},
+        {QStringLiteral("Paralelas Egocífugas e Us Verticais"), 156787785, QStringLiteral("index.html#marcacao"), TTipoFolha::ParalelasEgocifugasEUsVerticais},
+        {QStringLiteral("Paralelas Egocípetas e Us Sagitais"), 156787787, QStringLiteral("index.html#marcacao"), TTipoFolha::ParalelasEgocipetasEUsSagitais},
+        {QStringLiteral("Ajuste da Franja em Movimentos Incompletos"), 156787773, QStringLiteral("ajuda-franja.html"), std::nullopt},
     };
     return tutoriais;
 }
@@ -43,6 +46,7 @@ const std::vector<TfrmVideos::RTutorial> &TfrmVideos::Tutoriais()
 TfrmVideos::TfrmVideos(QWidget *parent)
     : QDialog(parent)
     , FAbrir([](const QUrl &url) { ShellOpen(nullptr, url.toString()); })
+    , FIntervaloTutorial(TfrmTutorialMarcacao::IntervaloPadrao)
 {
     setObjectName(QStringLiteral("frmVideos"));
     setWindowTitle(QStringLiteral("Vídeos de Ajuda"));
@@ -115,12 +119,17 @@ void TfrmVideos::FormCreate()
               QStringLiteral("Se sua conexão for muito lenta, desabilite a opção HD no canto inferior direito da tela."),
               QStringLiteral("Para sair, feche essa janela a qualquer momento."),
               QStringLiteral("Clique em qualquer vídeo à esquerda para assistir. Não precisa esperar o vídeo atual terminar.")};
-    StatusBar1->showMessage(QStringLiteral("Escolha um vídeo para assistir a partir da lista à esquerda da tela."));
+    StatusBar1->showMessage(kEscolhaUmVideo);
 }
 
 void TfrmVideos::FormDestroy()
 {
     Timer1->stop();
+    // Freed before the tiles it reports back to.
+    if (FTutorial) {
+        disconnect(FTutorial, nullptr, this, nullptr);
+        delete FTutorial;
+    }
 }
 
 QUrl TfrmVideos::EnderecoTutorial(int indice)
@@ -139,10 +148,24 @@ QUrl TfrmVideos::EnderecoTutorial(int indice)
     return QUrl(servidor + QStringLiteral("tutorial/tutorial.aspx?video_id=%1").arg(t.Video));
 }
 
+TfrmTutorialMarcacao *TfrmVideos::Tutorial() const
+{
+    return FTutorial.data();
+}
+
+bool TfrmVideos::ReproduzTutorial(int indice)
+{
+    return Tutoriais().at(static_cast<size_t>(indice)).Folha.has_value() && getConfiguracao().ServidorWeb.trimmed().isEmpty();
+}
+
 void TfrmVideos::tratarAbas(int indice)
 {
     if (indice == FAbaAtual)
         return;
+    if (ReproduzTutorial(indice)) {
+        AbrirTutorial(indice);
+        return;
+    }
     Timer1->stop();
     StatusBar1->showMessage(FDicas.at(0));
     FPosicaoDica = 1;
@@ -152,6 +175,31 @@ void TfrmVideos::tratarAbas(int indice)
     FAbaAtual = indice;
     Destacar(Aba(indice), true);
     FAbrir(EnderecoTutorial(indice));
+}
+
+void TfrmVideos::AbrirTutorial(int indice)
+{
+    // The video tips do not apply: the tutorial window says what it does.
+    Timer1->stop();
+    const RTutorial &t = Tutoriais().at(static_cast<size_t>(indice));
+    StatusBar1->showMessage(QStringLiteral("A marcação de %1 é demonstrada na janela do tutorial.").arg(t.Caption));
+    if (FAbaAtual >= 0)
+        Destacar(Aba(FAbaAtual), false);
+    FAbaAtual = indice;
+    Destacar(Aba(indice), true);
+    auto *tutorial = new TfrmTutorialMarcacao(*t.Folha, t.Caption, this);
+    tutorial->setAttribute(Qt::WA_DeleteOnClose);
+    tutorial->SetIntervalo(FIntervaloTutorial);
+    // Once the window closes the same tile may be played again.
+    connect(tutorial, &QObject::destroyed, this, [this, indice] {
+        if (FAbaAtual != indice)
+            return;
+        Destacar(Aba(indice), false);
+        FAbaAtual = -1;
+        StatusBar1->showMessage(kEscolhaUmVideo);
+    });
+    FTutorial = tutorial;
+    tutorial->open();
 }
 
 void TfrmVideos::Timer1Timer()

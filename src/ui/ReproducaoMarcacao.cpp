@@ -156,8 +156,14 @@ TReproducaoMarcacao::TReproducaoMarcacao(TfrmPasso3 &tela)
 {
 }
 
+const QString TReproducaoMarcacao::MensagemParada = QStringLiteral("A demonstração foi interrompida.");
+
 void TReproducaoMarcacao::Pausa(int ms) const
 {
+    if (FAoPausar)
+        FAoPausar();
+    if (FParar)
+        Falhar(MensagemParada);
     if (ms <= 0) {
         QApplication::processEvents();
         return;
@@ -165,6 +171,8 @@ void TReproducaoMarcacao::Pausa(int ms) const
     QEventLoop laco;
     QTimer::singleShot(ms, &laco, &QEventLoop::quit);
     laco.exec();
+    if (FParar)
+        Falhar(MensagemParada);
 }
 
 QString TReproducaoMarcacao::ReproduzirFolha(TFolhaDeTeste &folha, const RFolhaVerdade &verdade)
@@ -201,6 +209,8 @@ QString TReproducaoMarcacao::ReproduzirFolha(TFolhaDeTeste &folha, const RFolhaV
                 FIgnorados << QStringLiteral("%1 da Mão %2").arg(NomeTeste(s.Tipo, s.SubTipo), NomeMao(s.Mao));
                 continue;
             }
+            if (FAoIniciarSubteste)
+                FAoIniciarSubteste(s);
             falha = ReproduzirSubteste(s);
             if (!falha.isEmpty())
                 break;
@@ -243,7 +253,7 @@ QString TReproducaoMarcacao::ReproduzirSubteste(const RSubtesteVerdade &subteste
         if (FTela.GetEstadoDoTeste() != TfrmPasso3::EstadoFolhaAberta)
             Falhar(QStringLiteral("A análise não foi confirmada."));
     } catch (const EAppException &e) {
-        falha = nome + QStringLiteral(": ") + e.Message();
+        falha = FParar ? MensagemParada : nome + QStringLiteral(": ") + e.Message();
         // A menu left open would take every later click.
         while (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
@@ -315,15 +325,25 @@ void TReproducaoMarcacao::Mouse(int tipo, const QPoint &posicao, Qt::MouseButton
     QApplication::sendEvent(alvo, &evento);
 }
 
+void TReproducaoMarcacao::Arrastar(const QPoint &a, const QPoint &b)
+{
+    Mouse(QEvent::MouseMove, a, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+    // About a third of the pause for the whole drag.
+    const int passos = FIntervalo > 0 ? 12 : 4;
+    for (int i = 1; i <= passos; ++i) {
+        if (FIntervalo > 0)
+            Pausa(FIntervalo / 36);
+        Mouse(QEvent::MouseMove, a + (b - a) * i / passos, Qt::NoButton, Qt::LeftButton);
+    }
+}
+
 void TReproducaoMarcacao::SelecionarArea(const QRect &area)
 {
     MostrarPixels({area.topLeft(), area.bottomRight()});
     const QPoint a = NaTela(area.topLeft());
     const QPoint b = NaTela(area.bottomRight());
-    Mouse(QEvent::MouseMove, a, Qt::NoButton, Qt::NoButton);
-    Mouse(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
-    for (int i = 1; i <= 4; ++i)
-        Mouse(QEvent::MouseMove, a + (b - a) * i / 4, Qt::NoButton, Qt::LeftButton);
+    Arrastar(a, b);
     Mouse(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
     Pausa(FIntervalo);
     VerificarMensagens(QStringLiteral("selecionar a área"));
@@ -411,10 +431,7 @@ void TReproducaoMarcacao::Marcar(const RMarcaVerdade &marca, const RSubtesteVerd
         MostrarPixels(pontos);
         const QPoint a = NaTela(pontos[0]);
         const QPoint b = NaTela(pontos[1]);
-        Mouse(QEvent::MouseMove, a, Qt::NoButton, Qt::NoButton);
-        Mouse(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= 4; ++i)
-            Mouse(QEvent::MouseMove, a + (b - a) * i / 4, Qt::NoButton, Qt::LeftButton);
+        Arrastar(a, b);
         Soltar(b);
         break;
     }

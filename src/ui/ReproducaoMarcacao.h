@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -69,6 +70,15 @@ public:
     // Pause between two gestures, in milliseconds (the event loop runs
     // meanwhile, so the screen shows each step).
     void SetIntervalo(int ms) { FIntervalo = ms; }
+    // Called as each sub-test starts, before its area is selected.
+    void SetAoIniciarSubteste(std::function<void(const RSubtesteVerdade &)> aviso) { FAoIniciarSubteste = std::move(aviso); }
+    // Called at every pause, the screen as the user sees it at that moment.
+    void SetAoPausar(std::function<void()> aviso) { FAoPausar = std::move(aviso); }
+    // Asks the replay to stop at its next pause; it then returns the
+    // failure MensagemParada.
+    void Parar() { FParar = true; }
+    bool GetParada() const { return FParar; }
+    static const QString MensagemParada;
     // False: after "Analisar" the marks are dropped ("Desfazer Marcações")
     // instead of confirmed, so the same sub-test can be played again.
     void SetConfirmar(bool confirmar) { FConfirmar = confirmar; }
@@ -104,6 +114,9 @@ private:
     void MostrarPixels(const QVector<QPoint> &visiveis);
     QPoint NaTela(const QPoint &pixel) const;
     void Mouse(int tipo, const QPoint &posicao, Qt::MouseButton botao, Qt::MouseButtons botoes);
+    // A drag from a to b with the button held; at a visible pace the
+    // pointer moves in small steps.
+    void Arrastar(const QPoint &a, const QPoint &b);
     void VerificarMensagens(const QString &passo);
     QWidget *EsperarPopup(QWidget *diferenteDe, int limiteMs);
     void ClicarNoMenu(QWidget *menu, const QString &texto);
@@ -116,6 +129,9 @@ private:
     bool FGirada = false;
     QStringList FIgnorados;
     bool FConfirmar = true;
+    bool FParar = false;
+    std::function<void(const RSubtesteVerdade &)> FAoIniciarSubteste;
+    std::function<void()> FAoPausar;
     std::vector<qint64> FTemposDeSoltura;
     qint64 FTempoAnalisar = 0;
 };

@@ -4,6 +4,7 @@
 // with the default seed, or taken from DORV_FOLHAS_DEMONSTRACAO when it names
 // a folder (for instance sheets of another seed).
 
+#include "InstalacaoDemonstracao.h"
 #include "TestSupport.h"
 
 #include "core/Configuracao.h"
@@ -36,72 +37,15 @@
 
 namespace {
 
-struct RExecucao
-{
-    int Codigo = -1;
-    QString Saida;
-    QString Erros;
-};
-
-RExecucao Rodar(const QString &programa, const QStringList &argumentos, const QProcessEnvironment &ambiente = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(ambiente);
-    p.start(programa, argumentos);
-    RExecucao r;
-    if (!p.waitForStarted(30000))
-        return r;
-    p.closeWriteChannel();
-    p.waitForFinished(300000);
-    r.Codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.Saida = QString::fromUtf8(p.readAllStandardOutput());
-    r.Erros = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
 class DemonstracaoMarcacao : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FPasta.isValid());
-        Raiz = FPasta.path();
-        Imagens = Raiz + QStringLiteral("/Avaliacoes");
-        QDir().mkpath(Imagens);
-        const RExecucao tetrons = Rodar(QStringLiteral("sh"), {QStringLiteral(DORV_SOURCE_DIR "/scripts/build-tetron-db"),
-                                                              Raiz + QStringLiteral("/Tetrons.dat")});
-        ASSERT_EQ(tetrons.Codigo, 0) << tetrons.Erros.toStdString();
-
-        QString folhas = qEnvironmentVariable("DORV_FOLHAS_DEMONSTRACAO");
-        if (folhas.isEmpty()) {
-            folhas = Raiz + QStringLiteral("/folhas");
-            QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-            ambiente.insert(QStringLiteral("DORV_BIN_DIR"), QCoreApplication::applicationDirPath());
-            const RExecucao r = Rodar(QStringLiteral("sh"), {QStringLiteral(DORV_SOURCE_DIR "/scripts/generate-demo-sheets"), folhas}, ambiente);
-            ASSERT_EQ(r.Codigo, 0) << r.Erros.toStdString();
-        }
-        const QStringList arquivos = QDir(folhas).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.json")}, QDir::Files);
-        ASSERT_EQ(arquivos.size(), 28) << folhas.toStdString();
-        for (const QString &a : arquivos)
-            ASSERT_TRUE(QFile::copy(folhas + QLatin1Char('/') + a, Imagens + QLatin1Char('/') + a));
-
-        Ini = Raiz + QStringLiteral("/Dorv.ini");
-        WriteFileBytes(Ini, QStringLiteral("[Geral]\r\nDirAvaliacao=%1/\r\nDATFile=%2/Dorv.dat\r\nDATTetronFile=%2/Tetrons.dat\r\n")
-                                .arg(Imagens, Raiz)
-                                .toUtf8());
-        SetIniFileName(Ini);
-        FreeConfiguracao();
-        FreeDAOFacade();
-        TQVT2Business::FreeTabelasTetrons();
-        InstallScriptedPresenter();
-    }
-
-    void TearDown() override
-    {
-        TQVT2Business::FreeTabelasTetrons();
-        FreeDAOFacade();
-        FreeConfiguracao();
-        SetIniFileName(QString());
+        const QString erro = FInstalacao.Preparar();
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+        Raiz = FInstalacao.Raiz;
+        Ini = FInstalacao.Ini;
     }
 
     RExecucao Cli(const QStringList &argumentos)
@@ -110,9 +54,8 @@ protected:
                      argumentos + QStringList{QStringLiteral("--ini"), Ini});
     }
 
-    QTemporaryDir FPasta;
+    TInstalacaoDemonstracao FInstalacao;
     QString Raiz;
-    QString Imagens;
     QString Ini;
 };
 

@@ -59,6 +59,7 @@ TEST(TfrmVideos, TilesTipsAndTimer)
     EXPECT_EQ(frm.Aba(1)->y(), frm.Aba(0)->y());
     EXPECT_GT(frm.Aba(2)->y(), frm.Aba(0)->y());
 
+    EXPECT_FALSE(TfrmVideos::ReproduzTutorial(4));
     QTest::mouseClick(frm.Aba(4), Qt::LeftButton);
     QTest::mouseClick(frm.Aba(4), Qt::LeftButton);
     ASSERT_EQ(abertos.size(), 1);
@@ -95,7 +96,10 @@ TEST(TfrmVideos, WithoutAWebServerTheTilesOpenTheShippedHelp)
     TfrmVideos frm;
     QList<QUrl> abertos;
     frm.SetAbrir([&](const QUrl &u) { abertos << u; });
-    for (int i : {1, 9, 3})
+    // The tiles named after a sheet type play a tutorial instead.
+    EXPECT_TRUE(TfrmVideos::ReproduzTutorial(3));
+    EXPECT_FALSE(TfrmVideos::ReproduzTutorial(2));
+    for (int i : {1, 9, 2})
         QTest::mouseClick(frm.Aba(i), Qt::LeftButton);
     ASSERT_EQ(abertos.size(), 3);
     for (const QUrl &u : abertos) {
@@ -105,7 +109,7 @@ TEST(TfrmVideos, WithoutAWebServerTheTilesOpenTheShippedHelp)
     }
     EXPECT_TRUE(abertos[0].toLocalFile().endsWith(QStringLiteral("ajuda-grupos.html")));
     EXPECT_TRUE(ReadFileBytes(abertos[1].toLocalFile()).contains("Ajuste da Franja em Movimentos Incompletos"));
-    EXPECT_EQ(abertos[2].fragment(), QStringLiteral("marcacao"));
+    EXPECT_TRUE(abertos[2].toLocalFile().endsWith(QStringLiteral("ajuda-backup.html")));
 }
 
 TEST(Manual, ShippedGuideWithoutAnUpdateServerOtherwiseTheServersPdf)
