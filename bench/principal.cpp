@@ -154,7 +154,10 @@ void BM_PopulaGridView(benchmark::State &state)
     TfrmPrincipal janela;
     janela.resize(1280, 800);
     janela.show();
-    QTest::qWaitFor([&] { return janela.PainelStatus(0)->text() == QStringLiteral("\\QVT"); }, 30000);
+    if (!QTest::qWaitFor([&] { return janela.PainelStatus(0)->text() == QStringLiteral("\\QVT"); }, 30000)) {
+        state.SkipWithError("the main window did not list the examinees");
+        return;
+    }
     int quantidade = 0;
     for (auto _ : state) {
         janela.PopulaGridView();
@@ -245,7 +248,10 @@ void BM_InicioAteJanelaPrincipal(benchmark::State &state)
         TDorvProgram programa;
         programa.Start();
         auto *janela = static_cast<TfrmPrincipal *>(programa.MainWindow());
-        QTest::qWaitFor([&] { return janela->PainelStatus(0)->text() == QStringLiteral("\\QVT"); }, 30000);
+        if (!QTest::qWaitFor([&] { return janela->PainelStatus(0)->text() == QStringLiteral("\\QVT"); }, 30000)) {
+            state.SkipWithError("the main window did not list the examinees");
+            break;
+        }
         QPixmap quadro = janela->grab();
         benchmark::DoNotOptimize(quadro);
         state.PauseTiming();

@@ -301,8 +301,9 @@ TEST_F(ParalelasTest, WithoutItsPartnerDPsIsNotAvailable)
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(v[i].Nome, QString::fromLatin1(nomes[i]));
         EXPECT_EQ(v[i].Variavel, variaveis[i]);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_DOUBLE_EQ(v[i].Valor, valores[i]) << nomes[i];
+        }
     }
 
     // A partner with its band but no drawn line yet is not done either.
