@@ -116,10 +116,16 @@ QString TAmbienteDemonstracao::PastaImagens() const
 
 void TAmbienteDemonstracao::Devolver()
 {
-    TConfiguracao &config = getConfiguracao();
-    config.DirAvaliacao = FDirAvaliacao;
-    config.DATFile = FDATFile;
-    config.DATTetronFile = FDATTetronFile;
+    try {
+        TConfiguracao &config = getConfiguracao();
+        config.DirAvaliacao = FDirAvaliacao;
+        config.DATFile = FDATFile;
+        config.DATTetronFile = FDATTetronFile;
+    } catch (const EAppException &e) {
+        // Read again from the file, the configuration holds the program's
+        // own paths anyway.
+        TLogger::GetInstance().Warn(QStringLiteral("Demonstração: configuração não restaurada: %1").arg(e.Message()));
+    }
     if (!FTrocada)
         return;
     FTrocada = false;
