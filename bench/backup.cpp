@@ -107,9 +107,9 @@ bool Rodar(const QString &programa, const QStringList &argumentos, const QString
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-void BM_Backup_Dorv(benchmark::State &state)
+// Each iteration writes the installation's backup anew, as the desktop does.
+void GravarBackups(benchmark::State &state, const TInstalacao &i)
 {
-    TInstalacao &i = *Instalacao();
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(i.ArquivoDorv);
@@ -121,6 +121,11 @@ void BM_Backup_Dorv(benchmark::State &state)
         if (backup.GetResultado() != TResultadoProcesso::rpConcluido)
             state.SkipWithError("backup falhou");
     }
+}
+
+void BM_Backup_Dorv(benchmark::State &state)
+{
+    GravarBackups(state, *Instalacao());
 }
 
 // Saves in a loop on its own connection until told to stop.
@@ -178,17 +183,7 @@ void BM_Backup_Dorv_ComEscritor(benchmark::State &state)
     TInstalacao &i = *Instalacao();
     FreeDAOFacade();
     TEscritor escritor(i.Base + QStringLiteral("/Dorv.dat"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(i.ArquivoDorv);
-        state.ResumeTiming();
-        TScriptedFormularioProcesso formulario;
-        formulario.QueueArquivo(i.ArquivoDorv);
-        TProcessoBackup backup(formulario, i.Base);
-        backup.Executar();
-        if (backup.GetResultado() != TResultadoProcesso::rpConcluido)
-            state.SkipWithError("backup falhou");
-    }
+    GravarBackups(state, i);
     state.counters["salvos"] = escritor.Salvos();
     state.counters["falhas"] = escritor.Falhas();
     state.counters["maior_espera_ms"] = escritor.MaiorEsperaMs();

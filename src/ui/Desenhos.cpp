@@ -1,6 +1,7 @@
 #include "Desenhos.h"
 
 #include <QIconEngine>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -294,6 +295,19 @@ void Pintar(TDesenho desenho, QPainter &p)
 }
 
 } // namespace
+
+QLabel *TituloDestaque(QWidget *parent, const QString &texto)
+{
+    auto *l = new QLabel(texto, parent);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(15);
+    f.setBold(true);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, CorPainel());
+    l->setPalette(pal);
+    return l;
+}
 
 QIcon IconePintado(TPintura pintura)
 {

@@ -5,8 +5,11 @@
 
 #include <functional>
 
+class QLabel;
 class QPainter;
 class QRectF;
+class QString;
+class QWidget;
 
 // The program's pictures, drawn by code at whatever size and device pixel
 // ratio they are asked for, so they stay crisp on any screen.
@@ -20,6 +23,10 @@ inline QColor CorPainel()
 {
     return QColor(62, 108, 69);
 }
+
+// A caption in the panel colour, bold Arial of 15 pixels: the wizard's
+// button captions and the section titles of its pages.
+QLabel *TituloDestaque(QWidget *parent, const QString &texto);
 
 enum class TDesenho {
     Adicionar,      // a plus in a circle

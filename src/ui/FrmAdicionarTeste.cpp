@@ -42,15 +42,8 @@ QPushButton *BotaoFigura(QWidget *parent, const QString &nome, TDesenho desenho,
 
 QLabel *Legenda(QWidget *parent, const QString &nome, const QString &texto)
 {
-    auto *l = new QLabel(texto, parent);
+    QLabel *l = TituloDestaque(parent, texto);
     l->setObjectName(nome);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(15);
-    f.setBold(true);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, QColor(62, 108, 69));
-    l->setPalette(pal);
     return l;
 }
 

@@ -1,5 +1,7 @@
 #include "FrmPasso1.h"
 
+#include "Desenhos.h"
+
 #include "core/General.h"
 #include "model/Avaliacao.h"
 #include "model/Candidato.h"
@@ -36,19 +38,6 @@ const QStringList kMotivos = {QStringLiteral("Avaliação para Porte de Arma"), 
                               QStringLiteral("Re-teste"),
                               QStringLiteral("Seleção"),
                               QStringLiteral("Outros")};
-
-QLabel *Titulo(QWidget *parent, const QString &texto)
-{
-    auto *l = new QLabel(texto, parent);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(15);
-    f.setBold(true);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, QColor(62, 108, 69));
-    l->setPalette(pal);
-    return l;
-}
 
 // The text as a time of day "hh:mm", empty when it is not one.
 QString HoraValida(const QString &texto)
@@ -138,7 +127,7 @@ TfrmPasso1::TfrmPasso1(QWidget *parent)
 
     // Widgets are created in reading order, which is also the tab order.
     int r = 0;
-    g1->addWidget(Titulo(corpo, QStringLiteral("Dados do Avaliado")), r++, 0, 1, 2);
+    g1->addWidget(TituloDestaque(corpo, QStringLiteral("Dados do Avaliado")), r++, 0, 1, 2);
 
     edtCandidato = Texto(QStringLiteral("edtCandidato"), 100);
     g1->addWidget(Rotulo(QStringLiteral("Nome"), QStringLiteral("Nome do Avaliado:"), edtCandidato), r, 0);
@@ -210,7 +199,7 @@ TfrmPasso1::TfrmPasso1(QWidget *parent)
 
     // Second column: history and motive.
     r = 0;
-    g2->addWidget(Titulo(corpo, QStringLiteral("Histórico")), r++, 0, 1, 2);
+    g2->addWidget(TituloDestaque(corpo, QStringLiteral("Histórico")), r++, 0, 1, 2);
     auto *grpMed = new QButtonGroup(this);
     radMedSim = Opcao(QStringLiteral("radMedSim"), QStringLiteral("Sim"), grpMed);
     radMedNao = Opcao(QStringLiteral("radMedNao"), QStringLiteral("Não"), grpMed);
@@ -273,7 +262,7 @@ TfrmPasso1::TfrmPasso1(QWidget *parent)
 
     // Third column: the application.
     r = 0;
-    g3->addWidget(Titulo(corpo, QStringLiteral("Aplicação")), r++, 0, 1, 2);
+    g3->addWidget(TituloDestaque(corpo, QStringLiteral("Aplicação")), r++, 0, 1, 2);
     edtADia = Numero(QStringLiteral("edtADia"), 2);
     edtAMes = Numero(QStringLiteral("edtAMes"), 2);
     edtAAno = Numero(QStringLiteral("edtAAno"), 4);

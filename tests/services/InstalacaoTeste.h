@@ -8,6 +8,8 @@
 #include "core/Configuracao.h"
 #include "core/LoggingConfigurator.h"
 #include "persistence/DAOFacade.h"
+#include "services/ProcessoBackup.h"
+#include "services/ProcessoInterfaces.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -244,6 +246,22 @@ inline void EscreverZip(const QString &arquivo, const std::vector<REntradaZip> &
     }
     zip.close();
     ASSERT_EQ(zip.getZipError(), ZIP_OK);
+}
+
+// Whether the program's main database is open.
+inline bool BancoAberto()
+{
+    return DAOFacadeCriado() && DAOFacade().GetConnection().IsConnected();
+}
+
+// Writes a backup of the installation as it is now.
+inline void FazerBackup(const TInstalacaoTeste &instalacao, const QString &arquivo)
+{
+    TScriptedFormularioProcesso formulario;
+    formulario.QueueArquivo(arquivo);
+    TProcessoBackup backup(formulario, instalacao.Base);
+    backup.Executar();
+    ASSERT_EQ(backup.GetResultado(), TResultadoProcesso::rpConcluido) << backup.GetMensagemErro().toStdString();
 }
 
 // Runs an outside program; returns its exit code, with its output.

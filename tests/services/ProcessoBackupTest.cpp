@@ -14,11 +14,6 @@ TScriptedMessagePresenter &Presenter()
     return InstallScriptedPresenter();
 }
 
-bool BancoAberto()
-{
-    return DAOFacadeCriado() && DAOFacade().GetConnection().IsConnected();
-}
-
 struct RVariante
 {
     const char *Nome;

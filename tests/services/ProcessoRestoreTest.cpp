@@ -14,21 +14,6 @@ const QString kConfirmacao = QStringLiteral(
     "você está recuperando.\r\rVocê confirma a restauração desse arquivo?");
 const QString kFalha = QStringLiteral("Falha ao realizar a restauração da cópia de segurança! ");
 
-bool BancoAberto()
-{
-    return DAOFacadeCriado() && DAOFacade().GetConnection().IsConnected();
-}
-
-// Writes a backup of the installation as it is now.
-void FazerBackup(const TInstalacaoTeste &instalacao, const QString &arquivo)
-{
-    TScriptedFormularioProcesso formulario;
-    formulario.QueueArquivo(arquivo);
-    TProcessoBackup backup(formulario, instalacao.Base);
-    backup.Executar();
-    ASSERT_EQ(backup.GetResultado(), TResultadoProcesso::rpConcluido);
-}
-
 // Restores with "Sim" to the confirmation.
 std::unique_ptr<TProcessoRestore> Restaurar(const TInstalacaoTeste &instalacao, const QString &arquivo,
                                             TScriptedFormularioProcesso &formulario)

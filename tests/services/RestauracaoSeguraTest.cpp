@@ -20,20 +20,6 @@ namespace {
 
 const QString kFalha = QStringLiteral("Falha ao realizar a restauração da cópia de segurança! ");
 
-bool BancoAberto()
-{
-    return DAOFacadeCriado() && DAOFacade().GetConnection().IsConnected();
-}
-
-void FazerBackup(const TInstalacaoTeste &instalacao, const QString &arquivo)
-{
-    TScriptedFormularioProcesso formulario;
-    formulario.QueueArquivo(arquivo);
-    TProcessoBackup backup(formulario, instalacao.Base);
-    backup.Executar();
-    ASSERT_EQ(backup.GetResultado(), TResultadoProcesso::rpConcluido) << backup.GetMensagemErro().toStdString();
-}
-
 std::unique_ptr<TProcessoRestore> Restaurar(const TInstalacaoTeste &instalacao, const QString &arquivo)
 {
     InstallScriptedPresenter().QueueAnswer(mrYes);
