@@ -7,9 +7,12 @@
 // designed in the frame of the analysis view of its sub-test (the selected
 // area, turned by 180 degrees for the left hand's stairs and circles) on the
 // pixel grid of a 150 dpi scan, so the marks are exact pixels and the values
-// below are computed from the very pixels a replay clicks.
+// below are computed from the very pixels a replay clicks. A finer resolution
+// (--dpi, a multiple of 150) scales that grid by a whole factor: the marks
+// then fall on the same millimetres and give the same values, while the
+// drawing itself is made at the finer resolution.
 //
-// Usage: dorv-demo-sheets OUTPUT_FOLDER [--seed N]   (run by scripts/generate-demo-sheets)
+// Usage: dorv-demo-sheets OUTPUT_FOLDER [--seed N] [--dpi N]   (run by scripts/generate-demo-sheets)
 
 #include <QColor>
 #include <QDir>
@@ -40,15 +43,27 @@
 
 namespace {
 
-constexpr double kDpi = 150.0;
-constexpr int kLargura = 1240;  // 210 mm
-constexpr int kAltura = 1754;   // 297 mm
+// The resolution of the design grid and the largest one offered: an A4 page
+// at 600 dpi already takes 140 MB as an image being drawn.
+constexpr int kDpiGrade = 150;
+constexpr int kDpiMaximo = 600;
 constexpr int kQualidade = 70;
 constexpr uint32_t kSementePadrao = 1;
 
-double Px(double mm) { return mm * kDpi / 25.4; }
+// The resolution of the sheets being written (--dpi) and its factor over the grid.
+int gDpi = kDpiGrade;
+int gFator = 1;
+
+// A4, 210 x 297 mm, in pixels of the sheets being written.
+int Largura() { return static_cast<int>(std::lround(210.0 * gDpi / 25.4)); }
+int Altura() { return static_cast<int>(std::lround(297.0 * gDpi / 25.4)); }
+
+// Drawing positions and sizes, at the sheets' resolution.
+double Px(double mm) { return mm * gDpi / 25.4; }
 int PxI(double mm) { return static_cast<int>(std::lround(Px(mm))); }
-double Mm(double px) { return px * 25.4 / kDpi; }
+// A pixel of the design grid: where marks and areas are placed.
+int PxGrade(double mm) { return static_cast<int>(std::lround(mm * kDpiGrade / 25.4)) * gFator; }
+double Mm(double px) { return px * 25.4 / gDpi; }
 
 // A design that breaks its own guarantees is a bug of this program.
 [[noreturn]] void Falha(const char *texto)
@@ -113,16 +128,16 @@ struct TQuadro
 TQuadro Quadro(double x1, double y1, double x2, double y2, bool girado = false)
 {
     TQuadro q;
-    q.X1 = PxI(x1);
-    q.Y1 = PxI(y1);
-    q.X2 = PxI(x2) - 1;
-    q.Y2 = PxI(y2) - 1;
+    q.X1 = PxGrade(x1);
+    q.Y1 = PxGrade(y1);
+    q.X2 = PxGrade(x2) - 1;
+    q.Y2 = PxGrade(y2) - 1;
     q.girado = girado;
     return q;
 }
 
-// A design point in millimetres of the frame, put on the pixel grid.
-QPoint P(double x, double y) { return {PxI(x), PxI(y)}; }
+// A design point in millimetres of the frame, put on the design grid.
+QPoint P(double x, double y) { return {PxGrade(x), PxGrade(y)}; }
 QPointF M(QPoint p) { return {Mm(p.x()), Mm(p.y())}; }
 QPointF Meio(QPoint a, QPoint b) { return (M(a) + M(b)) / 2.0; }
 double Comprimento(QPoint a, QPoint b)
@@ -650,14 +665,17 @@ TCadeia Cadeia(TContexto &c, const TQuadro &q, const QString &subtipo, bool dire
     return {c.folha.subtestes.size() - 1, dir, validos, f};
 }
 
-void FolhaCadeias(TContexto &c)
+// A chains sheet holds the four chains of one hand: an assessment takes two,
+// the first for the left hand and the second for the right hand. Each pair
+// (Egocífugo and Egocípeto, Ascendente and Descendente) lies on the same
+// sheet, so each chain finds its partner there.
+void FolhaCadeias(TContexto &c, bool direita)
 {
     static const char *const kSubtipos[] = {"EF", "EP", "AC", "DC"};
     static const char *const kNomes[] = {"Egocífugo", "Egocípeto", "Ascendente", "Descendente"};
     c.d.Texto(10, 3, 190, 8, QStringLiteral("Cadeias"), 5, Qt::AlignHCenter | Qt::AlignVCenter);
-    for (int mao = 0; mao < 2; ++mao) {
-        const bool direita = mao == 1;
-        const double y0 = direita ? 165 : 25;
+    {
+        const double y0 = 30;
         c.d.Texto(10, y0 - 14, 100, 7, direita ? QStringLiteral("Mão direita") : QStringLiteral("Mão esquerda"), 4.5);
         for (int par = 0; par < 2; ++par) {
             // The chain that fits more links into the band decides the sign of the shared DP.
@@ -815,27 +833,36 @@ void NumeroDaFolha(TDesenho &d, int numero)
     d.Texto(140, 284, 62, 8, QString::number(numero), 4.5, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-bool Gravar(const TFolha &folha, const QString &pasta)
+// The image is written as soon as it is drawn, so that one sheet at a time
+// is held in memory; the truth file waits for the values that pair sheets.
+bool GravarImagem(TFolha &folha, const QString &pasta)
 {
     const QString caminho = pasta + QLatin1Char('/') + folha.arquivo;
     QImageWriter escritor(caminho, "jpeg");
     escritor.setQuality(kQualidade);
-    if (!escritor.write(*folha.imagem)) {
+    const bool gravada = escritor.write(*folha.imagem);
+    folha.imagem.reset();
+    if (!gravada) {
         std::fprintf(stderr, "dorv-demo-sheets: cannot write %s: %s\n", qPrintable(caminho),
                      qPrintable(escritor.errorString()));
         return false;
     }
+    return true;
+}
+
+bool GravarVerdade(const TFolha &folha, const QString &pasta)
+{
     QJsonArray subtestes;
     for (const TSubTeste &t : folha.subtestes)
         subtestes.append(t.Json());
     const QJsonObject verdade{
         {QStringLiteral("folha"), QJsonObject{{QStringLiteral("tipo"), folha.tipo},
                                               {QStringLiteral("numero"), folha.numero},
-                                              {QStringLiteral("dpi"), QJsonArray{kDpi, kDpi}},
-                                              {QStringLiteral("largura"), kLargura},
-                                              {QStringLiteral("altura"), kAltura}}},
+                                              {QStringLiteral("dpi"), QJsonArray{gDpi, gDpi}},
+                                              {QStringLiteral("largura"), Largura()},
+                                              {QStringLiteral("altura"), Altura()}}},
         {QStringLiteral("subtestes"), subtestes}};
-    QString json = caminho;
+    QString json = pasta + QLatin1Char('/') + folha.arquivo;
     json.replace(json.size() - 4, 4, QStringLiteral(".json"));
     QFile arquivo(json);
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)
@@ -878,15 +905,19 @@ bool GerarExaminando(int id, const TLinhaDemo (&linhas)[7], uint32_t semente, co
     std::vector<TFolha> folhas;
     std::map<QString, std::vector<TParalelas>> paralelas;
     int bloco = 0;
+    int cadeias = 0;
     for (const TLinhaDemo &linha : linhas) {
         TFolha folha;
         folha.tipo = QString::fromLatin1(linha.tipo);
         folha.numero = linha.numero;
         folha.arquivo = QStringLiteral("%1%2[%3].jpg").arg(id).arg(folha.tipo).arg(linha.numero);
-        folha.imagem = std::make_unique<QImage>(kLargura, kAltura, QImage::Format_RGB32);
+        folha.imagem = std::make_unique<QImage>(Largura(), Altura(), QImage::Format_RGB32);
+        if (folha.imagem->isNull())
+            Falha("no memory for the sheet image");
         folha.imagem->fill(Qt::white);
-        folha.imagem->setDotsPerMeterX(qRound(kDpi / 0.0254));
-        folha.imagem->setDotsPerMeterY(qRound(kDpi / 0.0254));
+        // The JPEG states the resolution (JFIF density in dots per inch).
+        folha.imagem->setDotsPerMeterX(qRound(gDpi / 0.0254));
+        folha.imagem->setDotsPerMeterY(qRound(gDpi / 0.0254));
         {
             TDesenho d(*folha.imagem, r);
             TContexto c{r, sinais, d, folha};
@@ -899,11 +930,13 @@ bool GerarExaminando(int id, const TLinhaDemo (&linhas)[7], uint32_t semente, co
             else if (folha.tipo == QLatin1String("EC"))
                 FolhaEscadasECirculos(c);
             else if (folha.tipo == QLatin1String("CA"))
-                FolhaCadeias(c);
+                FolhaCadeias(c, cadeias++ > 0);
             else
                 paralelas[folha.tipo] = FolhaParalelasEUs(c, folha.tipo == QLatin1String("UV"), maisEgocipeto);
             NumeroDaFolha(d, linha.numero);
         }
+        if (!GravarImagem(folha, pasta))
+            return false;
         folhas.push_back(std::move(folha));
     }
 
@@ -926,7 +959,7 @@ bool GerarExaminando(int id, const TLinhaDemo (&linhas)[7], uint32_t semente, co
     }
 
     for (const TFolha &folha : folhas)
-        if (!Gravar(folha, pasta))
+        if (!GravarVerdade(folha, pasta))
             return false;
     return true;
 }
@@ -950,6 +983,15 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "dorv-demo-sheets: --seed takes a whole number from 0 to 4294967295\n");
                 return 2;
             }
+        } else if (arg == QLatin1String("--dpi") && i + 1 < argc) {
+            bool ok = false;
+            gDpi = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
+            if (!ok || gDpi < kDpiGrade || gDpi > kDpiMaximo || gDpi % kDpiGrade != 0) {
+                std::fprintf(stderr, "dorv-demo-sheets: --dpi takes a multiple of %d from %d to %d\n", kDpiGrade, kDpiGrade,
+                             kDpiMaximo);
+                return 2;
+            }
+            gFator = gDpi / kDpiGrade;
         } else if (pasta.isEmpty() && !arg.startsWith(QLatin1String("--"))) {
             pasta = arg;
         } else {
@@ -958,7 +1000,7 @@ int main(int argc, char *argv[])
         }
     }
     if (pasta.isEmpty()) {
-        std::fprintf(stderr, "usage: dorv-demo-sheets OUTPUT_FOLDER [--seed N]\n");
+        std::fprintf(stderr, "usage: dorv-demo-sheets OUTPUT_FOLDER [--seed N] [--dpi N]\n");
         return 2;
     }
     if (!QDir().mkpath(pasta)) {

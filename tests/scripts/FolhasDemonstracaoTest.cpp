@@ -17,7 +17,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -194,6 +196,7 @@ public:
         return {p.x() * 25.4 / FDpiX, p.y() * 25.4 / FDpiY};
     }
     TPonto Ponto(const QJsonArray &xy, int i = 0) const { return Ponto(xy[i].toInt(), xy[i + 1].toInt()); }
+    bool Girado() const { return FGirado; }
 
 private:
     double FDpiX, FDpiY;
@@ -460,13 +463,34 @@ TEST_F(FolhasDemonstracaoTest, MesmaSementeMesmosArquivosOutraSementeOutrasFolha
     EXPECT_EQ(Gerar(dir.path() + QStringLiteral("/x"), {QStringLiteral("--seed"), QStringLiteral("abc")}), 2);
 }
 
-TEST_F(FolhasDemonstracaoTest, MarcarTodosOsSubtestesCompletaAAvaliacao)
+TEST_F(FolhasDemonstracaoTest, MarcarTodosOsSubtestesCompletaAAvaliacaoSemRepetirNenhum)
 {
     for (const QString &examinando : {QStringLiteral("1"), QStringLiteral("2")}) {
         TFolhasDeTeste folhas;
-        for (const QString &img : kImagens)
-            if (img.startsWith(examinando))
-                Montar(folhas, LerVerdade(Caminho(Verdade(img))));
+        // Each sub-test of a hand once in the whole assessment; the chains
+        // sheets in row order, one hand each: the left, then the right.
+        QSet<QString> vistos;
+        QStringList maosDasCadeias;
+        for (const QString &img : kImagens) {
+            if (!img.startsWith(examinando))
+                continue;
+            const QJsonObject verdade = LerVerdade(Caminho(Verdade(img)));
+            QSet<QString> maos;
+            for (const QJsonValue &v : verdade[QStringLiteral("subtestes")].toArray()) {
+                const QJsonObject st = v.toObject();
+                const QString chave = st[QStringLiteral("tipo")].toString() + st[QStringLiteral("subtipo")].toString()
+                    + st[QStringLiteral("mao")].toString();
+                EXPECT_FALSE(vistos.contains(chave)) << img.toStdString() << " " << chave.toStdString();
+                vistos.insert(chave);
+                maos.insert(st[QStringLiteral("mao")].toString());
+            }
+            if (img.mid(1, 2) == QLatin1String("CA")) {
+                EXPECT_EQ(maos.size(), 1) << img.toStdString();
+                maosDasCadeias << QStringList(maos.begin(), maos.end()).join(QLatin1Char(','));
+            }
+            Montar(folhas, verdade);
+        }
+        EXPECT_EQ(maosDasCadeias, (QStringList{QStringLiteral("E"), QStringLiteral("D")}));
         ASSERT_EQ(folhas.GetCount(), 7);
         for (const RItemFolhaDisponivel &item : folhas.ListaFolhasDisponiveis())
             EXPECT_FALSE(item.Disponivel) << item.Nome.toStdString();
@@ -475,29 +499,24 @@ TEST_F(FolhasDemonstracaoTest, MarcarTodosOsSubtestesCompletaAAvaliacao)
             EXPECT_TRUE(folhas.GetItems(i)->EstaCompleta()) << folhas.GetItems(i)->GetNumeroFolha();
             subtestes += folhas.GetItems(i)->GetTestes().GetCount();
         }
-        // Thirty sub-tests, and the second chains sheet holds all eight chains once more.
-        EXPECT_EQ(subtestes, 38);
+        EXPECT_EQ(subtestes, 30);
+        EXPECT_EQ(vistos.size(), 30);
     }
 }
 
 TEST_F(FolhasDemonstracaoTest, AsMarcasMedidasPeloModeloDaoOsValoresDaVerdade)
 {
     for (const QString &examinando : {QStringLiteral("1"), QStringLiteral("2")}) {
-        // Partners are looked for over the whole assessment: the parallels
-        // pair across two sheets, and each chains sheet pairs its own chains.
+        // Partners are looked for over the whole assessment, as the analysis
+        // does: the parallels pair across two sheets, the chains of a pair on
+        // their hand's chains sheet.
         TFolhasDeTeste folhas;
-        std::vector<std::unique_ptr<TFolhasDeTeste>> cadeias;
         std::vector<std::tuple<TFolhaDeTeste *, QJsonObject, QString>> montadas;
         for (const QString &img : kImagens) {
             if (!img.startsWith(examinando))
                 continue;
             const QJsonObject verdade = LerVerdade(Caminho(Verdade(img)));
-            TFolhasDeTeste *lista = &folhas;
-            if (img.mid(1, 2) == QLatin1String("CA")) {
-                cadeias.push_back(std::make_unique<TFolhasDeTeste>());
-                lista = cadeias.back().get();
-            }
-            montadas.emplace_back(Montar(*lista, verdade), verdade, img);
+            montadas.emplace_back(Montar(folhas, verdade), verdade, img);
         }
         for (const auto &[folha, verdade, img] : montadas)
             Comparar(*folha, verdade, img);
@@ -618,7 +637,7 @@ TEST_F(FolhasDemonstracaoTest, AsMarcasNaOrdemDaVerdadeSaoAceitasPelaMarcacao)
             ++marcados;
         }
     }
-    EXPECT_EQ(marcados, 2 * 38);
+    EXPECT_EQ(marcados, 2 * 30);
 }
 
 // ------------------------------------------------------------ the pixels --
@@ -638,29 +657,36 @@ int MaisEscuro(const QImage &img, int x, int y, int r = 2)
     return m;
 }
 
-TEST_F(FolhasDemonstracaoTest, PixelsSobLinhasETracosEscurosLongeDelesBrancos)
+// The pixels of the sheets in a folder, drawn at 'fator' times 150 dpi: dark
+// under the figures and the marks, white far from them.
+void VerificarPixels(const QString &pasta, int fator)
 {
     constexpr int kEscuro = 128, kBranco = 235;
+    const int f = fator;
     for (const QString &img : kImagens) {
-        QImage imagem;
-        ASSERT_TRUE(imagem.load(Caminho(img)));
+        // An A4 page at 600 dpi passes Qt's default limit of 128 MB.
+        QImageReader leitor(pasta + QLatin1Char('/') + img);
+        leitor.setAllocationLimit(512);
+        const QImage imagem = leitor.read();
+        ASSERT_FALSE(imagem.isNull()) << img.toStdString() << ": " << leitor.errorString().toStdString();
         const std::string n = img.toStdString();
         // Far from every figure: the page corners and the corners of every area.
         for (const QPoint &p : {QPoint(15, 15), QPoint(1224, 15), QPoint(15, 1738)})
-            EXPECT_GE(Cinza(imagem, p.x(), p.y()), kBranco) << n;
+            EXPECT_GE(Cinza(imagem, p.x() * f, p.y() * f), kBranco) << n;
         // The sheet number in the lower right corner.
         int numero = 255;
-        for (int y = 1660; y < 1740; y += 2)
-            for (int x = 1000; x < 1220; x += 2)
+        for (int y = 1660 * f; y < 1740 * f; y += 2)
+            for (int x = 1000 * f; x < 1220 * f; x += 2)
                 numero = std::min(numero, Cinza(imagem, x, y));
         EXPECT_LT(numero, kEscuro) << n;
 
-        for (const QJsonValue &v : LerVerdade(Caminho(Verdade(img)))[QStringLiteral("subtestes")].toArray()) {
+        for (const QJsonValue &v : LerVerdade(pasta + QLatin1Char('/') + Verdade(img))[QStringLiteral("subtestes")].toArray()) {
             const QJsonObject st = v.toObject();
             const QString tipo = st[QStringLiteral("tipo")].toString();
             const QJsonArray a = st[QStringLiteral("area")].toArray();
             const int x1 = a[0].toInt(), y1 = a[1].toInt(), x2 = a[2].toInt(), y2 = a[3].toInt();
-            for (const QPoint &c : {QPoint(x1 + 3, y1 + 3), QPoint(x2 - 3, y1 + 3), QPoint(x1 + 3, y2 - 3), QPoint(x2 - 3, y2 - 3)})
+            const int c3 = 3 * f;
+            for (const QPoint &c : {QPoint(x1 + c3, y1 + c3), QPoint(x2 - c3, y1 + c3), QPoint(x1 + c3, y2 - c3), QPoint(x2 - c3, y2 - c3)})
                 EXPECT_GE(Cinza(imagem, c.x(), c.y()), kBranco) << n << " corner of " << tipo.toStdString();
 
             const QJsonArray marcas = st[QStringLiteral("marcas")].toArray();
@@ -672,30 +698,98 @@ TEST_F(FolhasDemonstracaoTest, PixelsSobLinhasETracosEscurosLongeDelesBrancos)
                     if (tipo == QLatin1String("ES"))
                         continue;
                     const int ax = m[0].toInt(), ay = m[1].toInt(), bx = m[2].toInt(), by = m[3].toInt();
-                    EXPECT_LT(MaisEscuro(imagem, ax, ay), kEscuro) << onde;
-                    EXPECT_LT(MaisEscuro(imagem, bx, by), kEscuro) << onde;
-                    EXPECT_LT(MaisEscuro(imagem, (ax + bx) / 2, (ay + by) / 2), kEscuro) << onde;
+                    EXPECT_LT(MaisEscuro(imagem, ax, ay, 2 * f), kEscuro) << onde;
+                    EXPECT_LT(MaisEscuro(imagem, bx, by, 2 * f), kEscuro) << onde;
+                    EXPECT_LT(MaisEscuro(imagem, (ax + bx) / 2, (ay + by) / 2, 2 * f), kEscuro) << onde;
                 } else if (kind == QLatin1String("clique")) {
                     // The parallels' click falls in the gap after the sixth line.
                     if (tipo != QLatin1String("PP")) {
-                        EXPECT_LT(MaisEscuro(imagem, m[0].toInt(), m[1].toInt()), kEscuro) << onde;
+                        EXPECT_LT(MaisEscuro(imagem, m[0].toInt(), m[1].toInt(), 2 * f), kEscuro) << onde;
                     }
                 } else if (kind == QLatin1String("vertices")) {
                     for (const QJsonValue &p : m)
-                        EXPECT_LT(MaisEscuro(imagem, p.toArray()[0].toInt(), p.toArray()[1].toInt()), kEscuro) << onde;
+                        EXPECT_LT(MaisEscuro(imagem, p.toArray()[0].toInt(), p.toArray()[1].toInt(), 2 * f), kEscuro) << onde;
                 } else if (kind == QLatin1String("retangulo")) {
                     // A box encloses its figure closely: just inside each side's middle lies the trace.
                     const int ax = std::min(m[0].toInt(), m[2].toInt()), bx = std::max(m[0].toInt(), m[2].toInt());
                     const int ay = std::min(m[1].toInt(), m[3].toInt()), by = std::max(m[1].toInt(), m[3].toInt());
                     const int mx = (ax + bx) / 2, my = (ay + by) / 2;
-                    EXPECT_LT(MaisEscuro(imagem, mx, ay + 5, 4), kEscuro) << onde << " top";
-                    EXPECT_LT(MaisEscuro(imagem, mx, by - 5, 4), kEscuro) << onde << " bottom";
-                    EXPECT_LT(MaisEscuro(imagem, ax + 5, my, 4), kEscuro) << onde << " left";
-                    EXPECT_LT(MaisEscuro(imagem, bx - 5, my, 4), kEscuro) << onde << " right";
+                    EXPECT_LT(MaisEscuro(imagem, mx, ay + 5 * f, 4 * f), kEscuro) << onde << " top";
+                    EXPECT_LT(MaisEscuro(imagem, mx, by - 5 * f, 4 * f), kEscuro) << onde << " bottom";
+                    EXPECT_LT(MaisEscuro(imagem, ax + 5 * f, my, 4 * f), kEscuro) << onde << " left";
+                    EXPECT_LT(MaisEscuro(imagem, bx - 5 * f, my, 4 * f), kEscuro) << onde << " right";
                 }
             }
         }
     }
+}
+
+TEST_F(FolhasDemonstracaoTest, PixelsSobLinhasETracosEscurosLongeDelesBrancos)
+{
+    VerificarPixels(TSaidaPadrao::Pasta(), 1);
+}
+
+TEST_F(FolhasDemonstracaoTest, A600DpiAsMarcasCaemNosMesmosMilimetrosEDaoOsMesmosValores)
+{
+    QTemporaryDir dir;
+    const QString pasta = dir.path() + QStringLiteral("/600");
+    ASSERT_EQ(Gerar(pasta, {QStringLiteral("--dpi"), QStringLiteral("600")}), 0);
+    for (const QString &img : kImagens) {
+        const std::string n = img.toStdString();
+        const QByteArray bytes = ReadFileBytes(pasta + QLatin1Char('/') + img);
+        QImageReader leitor;
+        QBuffer buffer(const_cast<QByteArray *>(&bytes));
+        leitor.setDevice(&buffer);
+        EXPECT_EQ(leitor.size(), QSize(4961, 7016)) << n;  // A4 at 600 dpi
+        const RCabecalhoJpeg c = LerCabecalho(bytes);
+        EXPECT_EQ(c.unidade, 1) << n;
+        EXPECT_EQ(c.dpiX, 600) << n;
+        EXPECT_EQ(c.dpiY, 600) << n;
+        EXPECT_EQ(c.luminancia, TabelaLuminancia(70)) << n;
+
+        // The truth follows: the resolution, the size, every pixel of the
+        // view that is marked four times that of 150 dpi (so on the sheet the
+        // last column and row of an area, and the marks of a turned view,
+        // fall on the last of the four), and the very same values.
+        const QJsonObject fina = LerVerdade(pasta + QLatin1Char('/') + Verdade(img));
+        const QJsonObject padrao = LerVerdade(Caminho(Verdade(img)));
+        const QJsonObject folha = fina[QStringLiteral("folha")].toObject();
+        EXPECT_EQ(folha[QStringLiteral("dpi")].toArray(), (QJsonArray{600, 600})) << n;
+        EXPECT_EQ(folha[QStringLiteral("largura")].toInt(), 4961) << n;
+        EXPECT_EQ(folha[QStringLiteral("altura")].toInt(), 7016) << n;
+        const QJsonArray subtestes = fina[QStringLiteral("subtestes")].toArray();
+        const QJsonArray subtestesPadrao = padrao[QStringLiteral("subtestes")].toArray();
+        ASSERT_EQ(subtestes.size(), subtestesPadrao.size()) << n;
+        for (int i = 0; i < subtestes.size(); ++i) {
+            const QJsonObject st = subtestes[i].toObject(), sp = subtestesPadrao[i].toObject();
+            const QJsonArray a = st[QStringLiteral("area")].toArray(), ap = sp[QStringLiteral("area")].toArray();
+            EXPECT_EQ(a, (QJsonArray{ap[0].toInt() * 4, ap[1].toInt() * 4, ap[2].toInt() * 4 + 3, ap[3].toInt() * 4 + 3})) << n;
+            const int resto = TReproducao(st, 600, 600).Girado() ? 3 : 0;
+            const QJsonArray marcas = st[QStringLiteral("marcas")].toArray(), marcasPadrao = sp[QStringLiteral("marcas")].toArray();
+            ASSERT_EQ(marcas.size(), marcasPadrao.size()) << n;
+            for (int k = 0; k < marcas.size(); ++k) {
+                const auto [tipo, m] = Marca(marcas[k]);
+                const auto [tipoPadrao, mp] = Marca(marcasPadrao[k]);
+                EXPECT_EQ(tipo, tipoPadrao) << n;
+                ASSERT_EQ(m.size(), mp.size()) << n;
+                for (int j = 0; j < m.size(); ++j) {
+                    if (m[j].isArray())
+                        EXPECT_EQ(m[j].toArray(), (QJsonArray{mp[j].toArray()[0].toInt() * 4 + resto, mp[j].toArray()[1].toInt() * 4 + resto})) << n;
+                    else
+                        EXPECT_EQ(m[j].toInt(), mp[j].toInt() * 4 + resto) << n;
+                }
+            }
+            const QJsonObject valores = st[QStringLiteral("valores")].toObject(), valoresPadrao = sp[QStringLiteral("valores")].toObject();
+            EXPECT_EQ(valores.keys(), valoresPadrao.keys()) << n;
+            for (const QString &nome : valoresPadrao.keys())
+                EXPECT_NEAR(valores[nome].toDouble(), valoresPadrao[nome].toDouble(), 1e-9) << n << " " << nome.toStdString();
+        }
+    }
+    // The drawing is made at 600 dpi: the marks lie on its traces.
+    VerificarPixels(pasta, 4);
+
+    for (const char *ruim : {"200", "0", "750", "x"})
+        EXPECT_EQ(Gerar(dir.path() + QStringLiteral("/x"), {QStringLiteral("--dpi"), QString::fromLatin1(ruim)}), 2) << ruim;
 }
 
 TEST(PrepararInstalacaoTest, InstalaSoAsImagensQueFaltamNaPastaDeImagens)
