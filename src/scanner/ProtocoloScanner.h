@@ -10,9 +10,14 @@
 // Helper to program, on standard output:
 //   DISPOSITIVO\t<name>\t<vendor>\t<model>\t<type>   one per device (command "listar")
 //   FIM_LISTA                                        end of the device list
-//   OPCAO <text>                                     what was set on the device, for the log
+//   OPCAO <text>                                     what was set on the device, for the log; the
+//                                                    text "resolucao x=<dpi> (<how>) y=<dpi> (<how>)"
+//                                                    tells the frames' resolution and how it was found
 //   PARAMETROS <format> <last frame 0|1> <bytes per line> <pixels per line> <lines> <depth> <x dpi> <y dpi>
-//                                                    start of a frame; lines is -1 when unknown
+//                                                    start of a frame; lines is -1 when unknown. Each
+//                                                    dpi is the device's own resolution read back,
+//                                                    else the frame's pixels over the scanned area in
+//                                                    mm (whole dpi), else 0: unknown, never the dpi asked
 //   DADOS <n>                                        n raw bytes of the frame follow
 //   FIM_QUADRO                                       the device ended the frame
 //   CONCLUIDO                                        every frame was read
@@ -27,6 +32,7 @@ namespace ProtocoloScanner {
 inline constexpr const char *Dispositivo = "DISPOSITIVO";
 inline constexpr const char *FimLista = "FIM_LISTA";
 inline constexpr const char *Opcao = "OPCAO";
+inline constexpr const char *OpcaoResolucao = "resolucao";
 inline constexpr const char *Parametros = "PARAMETROS";
 inline constexpr const char *Dados = "DADOS";
 inline constexpr const char *FimQuadro = "FIM_QUADRO";

@@ -1,8 +1,12 @@
 #include "SessaoSane.h"
 
+#include "ProtocoloScanner.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <strings.h>
 #include <vector>
 
@@ -28,7 +32,47 @@ bool Contem(const char *texto, const char *parte)
     return false;
 }
 
+std::string Numero(double v)
+{
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%g", v);
+    return texto;
+}
+
+// One axis of a frame, and how it was found.
+double Eixo(const char *eixo, const std::optional<double> &lida, const std::string &opcao,
+            const std::optional<double> &mm, int pixels, const char *contagem, std::string &texto)
+{
+    texto += std::string(" ") + eixo + "=";
+    if (lida && std::isfinite(*lida) && *lida > 0) {
+        texto += Numero(*lida) + " (lida de " + opcao + ")";
+        return *lida;
+    }
+    if (mm && std::isfinite(*mm) && *mm > 0 && pixels > 0) {
+        const double dpi = std::round(pixels * 25.4 / *mm);
+        texto += Numero(dpi) + " (calculada: " + std::to_string(pixels) + " " + contagem + " em " + Numero(*mm) + " mm)";
+        return dpi;
+    }
+    texto += "0 (desconhecida: ";
+    if (!mm)
+        texto += "sem opcao de resolucao nem area em mm)";
+    else if (pixels <= 0)
+        texto += std::string("numero de ") + contagem + " desconhecido)";
+    else
+        texto += "area vazia)";
+    return 0;
+}
+
 } // namespace
+
+RResolucaoQuadro ResolucaoDoQuadro(const RLeituraResolucao &leitura, int pixelsPorLinha, int linhas)
+{
+    RResolucaoQuadro r;
+    r.Texto = ProtocoloScanner::OpcaoResolucao;
+    r.XDpi = Eixo("x", leitura.XDpi, leitura.OpcaoX, leitura.LarguraMm, pixelsPorLinha, "pixels", r.Texto);
+    r.YDpi = Eixo("y", leitura.YDpi, leitura.OpcaoY, leitura.AlturaMm, linhas, "linhas", r.Texto);
+    return r;
+}
 
 const char *TextoStatus(SANE_Status status)
 {
@@ -94,7 +138,7 @@ bool TSessaoSane::DefinirTexto(const char *nome, const std::function<const char 
     return st == SANE_STATUS_GOOD;
 }
 
-std::optional<double> TSessaoSane::LerNumero(const char *nome) const
+std::optional<double> TSessaoSane::LerNumero(const char *nome, SANE_Unit *unidade) const
 {
     const int i = Indice(nome);
     const SANE_Option_Descriptor *d = Descritor(i);
@@ -103,6 +147,8 @@ std::optional<double> TSessaoSane::LerNumero(const char *nome) const
     SANE_Word w = 0;
     if (sane_control_option(FHandle, i, SANE_ACTION_GET_VALUE, &w, nullptr) != SANE_STATUS_GOOD)
         return std::nullopt;
+    if (unidade != nullptr)
+        *unidade = d->unit;
     return ParaDouble(*d, w);
 }
 
@@ -184,13 +230,6 @@ void TSessaoSane::Configurar(double dpi, const std::optional<RArea> &area, const
     } else if (Indice(SANE_NAME_SCAN_Y_RESOLUTION) > 0) {
         DefinirNumero(SANE_NAME_SCAN_Y_RESOLUTION, dpi, saida);
     }
-    // What the device took, which may differ from what was asked.
-    const std::optional<double> res = LerNumero(SANE_NAME_SCAN_RESOLUTION);
-    const std::optional<double> xres = LerNumero(SANE_NAME_SCAN_X_RESOLUTION);
-    const std::optional<double> yres = LerNumero(SANE_NAME_SCAN_Y_RESOLUTION);
-    FXDpi = xres ? *xres : (res ? *res : dpi);
-    FYDpi = yres ? *yres : (res ? *res : FXDpi);
-
     // The whole area: some devices start with a part of it.
     struct RCanto { const char *Nome; bool Maximo; double Valor; };
     const RCanto cantos[] = {
@@ -213,6 +252,35 @@ void TSessaoSane::Configurar(double dpi, const std::optional<RArea> &area, const
             DefinirNumero(nome, temZero ? 0 : (faixa->first + faixa->second) / 2, saida);
         }
     }
+
+    // What the device took, which may differ from what was asked (a driver
+    // rounds, or has no resolution option at all): read back last, since
+    // setting one option may move another.
+    FLeitura = {};
+    const auto resolucao = [this](std::initializer_list<const char *> nomes, std::optional<double> &valor,
+                                  std::string &opcao) {
+        for (const char *nome : nomes) {
+            if (const std::optional<double> v = LerNumero(nome); v && *v > 0) {
+                valor = v;
+                opcao = nome;
+                return;
+            }
+        }
+    };
+    resolucao({SANE_NAME_SCAN_X_RESOLUTION, SANE_NAME_SCAN_RESOLUTION}, FLeitura.XDpi, FLeitura.OpcaoX);
+    resolucao({SANE_NAME_SCAN_Y_RESOLUTION, SANE_NAME_SCAN_RESOLUTION}, FLeitura.YDpi, FLeitura.OpcaoY);
+    // An area in pixels says nothing of the resolution.
+    const auto mm = [this](const char *nome) -> std::optional<double> {
+        SANE_Unit unidade = SANE_UNIT_NONE;
+        const std::optional<double> valor = LerNumero(nome, &unidade);
+        return unidade == SANE_UNIT_MM ? valor : std::nullopt;
+    };
+    const std::optional<double> esquerda = mm(SANE_NAME_SCAN_TL_X), topo = mm(SANE_NAME_SCAN_TL_Y);
+    const std::optional<double> direita = mm(SANE_NAME_SCAN_BR_X), fundo = mm(SANE_NAME_SCAN_BR_Y);
+    if (esquerda && direita)
+        FLeitura.LarguraMm = *direita - *esquerda;
+    if (topo && fundo)
+        FLeitura.AlturaMm = *fundo - *topo;
 }
 
 SANE_Status TSessaoSane::Digitalizar(const RSaida &saida, std::string &etapa)
@@ -220,6 +288,7 @@ SANE_Status TSessaoSane::Digitalizar(const RSaida &saida, std::string &etapa)
     // Errors return at once: the caller reports them before ending the
     // session, since ending it is where some drivers hang.
     std::vector<SANE_Byte> buffer(64 * 1024);
+    std::string ultimaResolucao;
     for (;;) {
         if (FCancelar)
             return SANE_STATUS_CANCELLED;
@@ -233,7 +302,14 @@ SANE_Status TSessaoSane::Digitalizar(const RSaida &saida, std::string &etapa)
         st = sane_get_parameters(FHandle, &p);
         if (st != SANE_STATUS_GOOD)
             return FCancelar ? SANE_STATUS_CANCELLED : st;
-        saida.Parametros(p, FXDpi, FYDpi);
+        // The frame's own pixels, known only now, may be what gives the
+        // resolution; the log gets it once, not once per colour pass.
+        const RResolucaoQuadro resolucao = ResolucaoDoQuadro(FLeitura, p.pixels_per_line, p.lines);
+        if (resolucao.Texto != ultimaResolucao) {
+            saida.Opcao(resolucao.Texto);
+            ultimaResolucao = resolucao.Texto;
+        }
+        saida.Parametros(p, resolucao.XDpi, resolucao.YDpi);
         etapa = "ler";
         for (;;) {
             if (FCancelar)

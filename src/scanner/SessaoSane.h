@@ -8,6 +8,25 @@
 #include <optional>
 #include <string>
 
+// What the device says of the resolution and of the area it scans, read back
+// once every option is set.
+struct RLeituraResolucao
+{
+    std::optional<double> XDpi, YDpi;       // the device's own resolution options
+    std::string OpcaoX, OpcaoY;             // the options they came from, for the log
+    std::optional<double> LarguraMm, AlturaMm; // the area, only when given in millimetres
+};
+
+// The resolution of one frame: per axis the device's own value, else the
+// frame's pixels over the area's millimetres (whole dpi), else 0 (unknown).
+// Texto says which, for the log.
+struct RResolucaoQuadro
+{
+    double XDpi = 0, YDpi = 0;
+    std::string Texto;
+};
+RResolucaoQuadro ResolucaoDoQuadro(const RLeituraResolucao &leitura, int pixelsPorLinha, int linhas);
+
 // One device opened through SANE, set up for a sheet and read frame by
 // frame. Everything runs on the calling thread: the driver is never touched
 // from another one (an asynchronous sane_cancel can hang some backends), a
@@ -33,9 +52,10 @@ public:
     ~TSessaoSane();
 
     SANE_Status Abrir(const std::string &dispositivo);
-    // Colour, the resolution (mode first, then the resolution, read back),
-    // the area (the device's whole area when none is given), neutral
-    // brightness and contrast, no preview.
+    // Colour, the resolution (mode first, then the resolution), the area
+    // (the device's whole area when none is given), neutral brightness and
+    // contrast, no preview; then reads back the resolution and the area the
+    // device took.
     void Configurar(double dpi, const std::optional<RArea> &area, const RSaida &saida);
     // Reads every frame of one page. SANE_STATUS_CANCELLED when the flag was
     // raised, whatever the driver answered.
@@ -48,7 +68,7 @@ private:
     const SANE_Option_Descriptor *Descritor(int indice) const;
     bool DefinirTexto(const char *nome, const std::function<const char *(const SANE_String_Const *)> &escolher,
                       const RSaida &saida);
-    std::optional<double> LerNumero(const char *nome) const;
+    std::optional<double> LerNumero(const char *nome, SANE_Unit *unidade = nullptr) const;
     // Sets a numeric option to the allowed value nearest to the one asked.
     bool DefinirNumero(const char *nome, double valor, const RSaida &saida);
     std::optional<std::pair<double, double>> Faixa(const char *nome) const;
@@ -56,7 +76,7 @@ private:
     const std::atomic<bool> &FCancelar;
     SANE_Handle FHandle = nullptr;
     bool FIniciada = false;
-    double FXDpi = 0, FYDpi = 0;
+    RLeituraResolucao FLeitura;
 };
 
 // The text of a status, for the log.

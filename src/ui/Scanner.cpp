@@ -17,8 +17,19 @@ namespace {
 
 QString gUltimoDispositivo;
 
+// The helper sends 0 for a resolution nobody knows; outside this range no
+// value is taken for a scanner's either.
+constexpr double MenorDpi = 50, MaiorDpi = 1200;
+
+// Qt ignores a density of 0 and keeps the screen's, which would pass for the
+// scanner's: one dot per metre is the nearest to none it keeps, and reads as
+// 0 dpi.
+constexpr int SemResolucao = 1;
+
 int DotsPerMeter(double dpi)
 {
+    if (!(dpi >= MenorDpi && dpi <= MaiorDpi))
+        return SemResolucao;
     return static_cast<int>(std::lround(dpi / 0.0254));
 }
 
@@ -414,7 +425,13 @@ void TScanner::TratarLinha(const QByteArray &linha)
     if (tipo == ProtocoloScanner::Dados) {
         FBytesEsperados = partes.value(1).toLongLong();
     } else if (tipo == ProtocoloScanner::Opcao) {
-        TLogger::GetInstance().Debug(QStringLiteral("Scanner: %1").arg(QString::fromUtf8(linha.mid(6))));
+        // The resolution and how it was found decide every millimetre
+        // measured on the sheet: that one is kept at the usual log level.
+        const QByteArray texto = linha.mid(6);
+        if (texto.startsWith(QByteArray(ProtocoloScanner::OpcaoResolucao) + ' '))
+            TLogger::GetInstance().Info(QStringLiteral("Scanner: %1").arg(QString::fromUtf8(texto)));
+        else
+            TLogger::GetInstance().Debug(QStringLiteral("Scanner: %1").arg(QString::fromUtf8(texto)));
     } else if (tipo == ProtocoloScanner::Parametros && partes.size() >= 9) {
         QString erro;
         TLogger::GetInstance().Debug(QStringLiteral("Scanner: %1").arg(QString::fromUtf8(linha)));

@@ -44,7 +44,9 @@ public:
     // The device ended the frame: its bytes must be exactly bytes per line
     // times lines (a whole number of lines when the device did not know them).
     bool FecharQuadro(QString &erro);
-    // Every frame closed: the page, with its resolution.
+    // Every frame closed: the page, with the resolution the scanner stated.
+    // An axis stated as 0 (unknown) or outside 50..1200 dpi gets one dot per
+    // metre, which reads as 0 dpi (Qt does not keep a density of 0).
     QImage Imagem(QString &erro) const;
     // 0..100 over the frames expected; -1 while the number of lines is unknown.
     int Percentual() const;

@@ -93,6 +93,21 @@ TEST(TScanner, AcquiresTheWholeAreaInColourAt150Dpi)
     EXPECT_EQ(TScanner::UltimoDispositivo(), QStringLiteral("test:0"));
 }
 
+// A device that offers only hundreds of dpi takes 200 for the 150 asked: the
+// page carries the 200 its pixels were scanned at.
+TEST(TScanner, ThePageCarriesTheResolutionTheDeviceTookNotTheOneAsked)
+{
+    TSaneDeTeste sane({{QStringLiteral("resolution_min"), QStringLiteral("100.0")},
+                       {QStringLiteral("resolution_max"), QStringLiteral("600.0")},
+                       {QStringLiteral("resolution_quant"), QStringLiteral("100.0")}});
+    TScanner scanner;
+    const RFim fim = Digitalizar(scanner, {QStringLiteral("test:0"), 150, QRectF(0, 0, 60, 40)});
+    ASSERT_EQ(fim.Resultado, TResultadoAquisicao::Sucesso) << fim.Mensagem.toStdString();
+    EXPECT_EQ(fim.Imagem.size(), QSize(Pixels(60, 200), Pixels(40, 200)));
+    EXPECT_EQ(Dpi(fim.Imagem.dotsPerMeterX()), 200);
+    EXPECT_EQ(Dpi(fim.Imagem.dotsPerMeterY()), 200);
+}
+
 // A three-pass device sends red, green and blue one after the other; a hand
 // scanner does not know its number of lines (the progress is then unknown).
 TEST(TScanner, ThreePassFramesMakeTheSamePageAndUnknownLinesGiveIndeterminateProgress)
@@ -264,5 +279,27 @@ TEST(TMontadorImagemScanner, AcceptsAPageOnlyWhenEveryAnnouncedByteArrived)
     {
         TMontadorImagemScanner m;
         EXPECT_FALSE(m.IniciarQuadro(SANE_FRAME_RGB, 5, 4, 3, 8, 150, 150, erro)); // shorter than its pixels
+    }
+}
+
+// An axis the scanner stated as 0 (unknown) or outside 50..1200 dpi reads as
+// 0 dpi, not as the screen's density that Qt would otherwise keep.
+TEST(TMontadorImagemScanner, KeepsOnlyAPlausibleStatedResolution)
+{
+    const struct
+    {
+        double X, Y;
+        int DpiX, DpiY;
+    } casos[] = {{0, 0, 0, 0}, {150, 0, 150, 0}, {0, 300, 0, 300}, {49, 1201, 0, 0}, {50, 1200, 50, 1200}, {75.6, 300, 76, 300}};
+    for (const auto &c : casos) {
+        QString erro;
+        TMontadorImagemScanner m;
+        ASSERT_TRUE(m.IniciarQuadro(SANE_FRAME_GRAY, 4, 4, 1, 8, c.X, c.Y, erro));
+        m.Adicionar("\x10\x20\x30\x40", 4);
+        ASSERT_TRUE(m.FecharQuadro(erro));
+        const QImage imagem = m.Imagem(erro);
+        ASSERT_FALSE(imagem.isNull()) << erro.toStdString();
+        EXPECT_EQ(Dpi(imagem.dotsPerMeterX()), c.DpiX) << c.X << " x " << c.Y;
+        EXPECT_EQ(Dpi(imagem.dotsPerMeterY()), c.DpiY) << c.X << " x " << c.Y;
     }
 }
