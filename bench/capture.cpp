@@ -54,7 +54,6 @@ const QImage &Folha()
             pintor.drawLine(100, 800 + i * 20, 1100, 810 + i * 20);
         }
         pintor.end();
-        ImagemFolha::DefinirResolucao(imagem, 150, 150);
         return imagem;
     }();
     return folha;
@@ -64,7 +63,7 @@ void BM_GravarFolha_Dorv(benchmark::State &state)
 {
     const QString arquivo = Pasta().filePath(QStringLiteral("1LG[1].jpg"));
     for (auto _ : state) {
-        ImagemFolha::GravarJpeg(Folha(), arquivo);
+        ImagemFolha::GravarJpeg(Folha(), 150, 150, arquivo);
         state.PauseTiming();
         QFile::remove(arquivo);
         state.ResumeTiming();
@@ -115,7 +114,7 @@ void BM_DigitalizarA4_Dorv(benchmark::State &state)
         QObject::connect(&scanner, &TScanner::AquisicaoTerminada, &laco,
                          [&](TResultadoAquisicao r, const QImage &imagem, const QString &) {
                              if (r == TResultadoAquisicao::Sucesso) {
-                                 ImagemFolha::GravarJpeg(imagem, arquivo);
+                                 ImagemFolha::GravarJpeg(imagem, 150, 150, arquivo);
                                  ok = true;
                              }
                              laco.quit();

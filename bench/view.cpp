@@ -84,7 +84,7 @@ void LerImagem(benchmark::State &state)
 {
     const QString arquivo = ArquivoFolha(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        RImagemFolha lida = TVisualizadorFolha::LerImagem(arquivo);
+        RImagemFolhaLida lida = TVisualizadorFolha::LerImagem(arquivo);
         benchmark::DoNotOptimize(lida.Imagem.constBits());
     }
 }

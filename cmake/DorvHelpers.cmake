@@ -20,9 +20,10 @@ endfunction()
 
 # dorv_add_test(<folder> [GUI] [TIMEOUT seconds] [DEPS targets...])
 # One GoogleTest program per test folder, from every source file in it.
-# TIMEOUT bounds every test of the program (tests that drive a device).
+# TIMEOUT bounds every test of the program (tests that drive a device); ENV
+# adds variables to the environment the tests run in.
 function(dorv_add_test folder)
-    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "DEPS;ENV" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -38,8 +39,9 @@ function(dorv_add_test folder)
     if(ARG_TIMEOUT)
         set(timeout TIMEOUT ${ARG_TIMEOUT})
     endif()
+    set(ambiente QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ${ARG_ENV})
     # TIMEOUT goes before ENVIRONMENT, whose list is split into separate words.
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 120
-        PROPERTIES ${timeout} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+        PROPERTIES ${timeout} ENVIRONMENT "${ambiente}")
 endfunction()

@@ -8,6 +8,7 @@
 #include "core/Configuracao.h"
 #include "core/General.h"
 #include "core/Logger.h"
+#include "imagem/TarefaSemEspera.h"
 #include "model/Avaliacao.h"
 #include "model/Candidato.h"
 #include "model/FolhaDeTeste.h"
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -254,12 +254,9 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
     });
 }
 
-TfrmPasso2::~TfrmPasso2()
-{
-    // Worker threads reading images post to this page: let them end first.
-    for (QThread *t : findChildren<QThread *>())
-        t->wait();
-}
+// Reads run on threads nobody waits for (TarefaSemEspera): closing the
+// page drops their results.
+TfrmPasso2::~TfrmPasso2() = default;
 
 QLabel *TfrmPasso2::Rotulo(const QString &texto, QWidget *buddy)
 {
@@ -502,6 +499,29 @@ void TfrmPasso2::setEstadoDaTela(int estado)
 
 // ------------------------------------------------------------ adding a sheet
 
+namespace {
+
+RImagemFolhaLida LeituraEsgotada(const QString &arquivo)
+{
+    RImagemFolhaLida r;
+    r.Falha = TFalhaLeitura::TempoEsgotado;
+    r.Erro = QStringLiteral("A leitura do arquivo [%1] não terminou em %2 segundos. Verifique se a pasta está acessível "
+                            "(unidade de rede ou disco externo) e tente novamente.")
+                 .arg(arquivo)
+                 .arg(TarefaSemEspera::LimiteLeituraMs / 1000);
+    TLogger::GetInstance().Warn(r.Erro);
+    return r;
+}
+
+// The scanner's page carries the resolution the device reported as its
+// density, one dot per metre (0 dpi) when it reported none.
+double DpiDaPagina(int dotsPerMeter)
+{
+    return dotsPerMeter * 0.0254;
+}
+
+} // namespace
+
 void TfrmPasso2::edtNumFolhaExit()
 {
     if (FEstado != EstadoNovaFolha || edtNumFolha->text().trimmed().isEmpty())
@@ -617,34 +637,44 @@ void TfrmPasso2::AbrirArquivo()
         return;
     }
     ieFolhaProgress(-1);
-    QThread *leitor = QThread::create([this, arquivo] {
-        ImagemFolha::RImagemLida lida = ImagemFolha::LerArquivo(arquivo);
-        QMetaObject::invokeMethod(this, [this, arquivo, lida] { ArquivoLido(arquivo, lida.Imagem, lida.Erro); },
-                                  Qt::QueuedConnection);
-    });
-    leitor->setParent(this);
-    connect(leitor, &QThread::finished, leitor, &QObject::deleteLater);
-    leitor->start();
+    auto lida = std::make_shared<RImagemFolhaLida>();
+    TarefaSemEspera::Iniciar(
+        this, [arquivo, lida] { *lida = LeitorImagemFolha::LerArquivo(arquivo); },
+        [this, arquivo, lida](bool concluida) {
+            if (!concluida)
+                *lida = LeituraEsgotada(arquivo);
+            ArquivoLido(arquivo, std::move(*lida));
+        });
 }
 
-void TfrmPasso2::ArquivoLido(const QString &arquivo, QImage imagem, const QString &erro)
+void TfrmPasso2::ArquivoLido(const QString &arquivo, RImagemFolhaLida lida)
 {
-    if (!erro.isEmpty()) {
+    if (!lida.Valida()) {
         Finalizar(false);
-        MyMessageDlg(erro, TTipoMensagem::tmErro, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
+        MyMessageDlg(lida.Erro, TTipoMensagem::tmErro, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
         return;
     }
-    if (!ImagemFolha::ResolucaoDeclarada(imagem)) {
-        // Millimetres are never measured on a guessed resolution.
-        TfrmResolucaoImagem dialogo(arquivo, imagem.size(), this);
-        if (dialogo.exec() != QDialog::Accepted) {
-            Finalizar(false);
-            return;
-        }
-        ImagemFolha::DefinirResolucao(imagem, dialogo.Resolucao(), dialogo.Resolucao());
-        TLogger::GetInstance().Info(QStringLiteral("Resolução informada para o arquivo [%1]: %2 dpi.").arg(arquivo).arg(dialogo.Resolucao()));
+    if (!GarantirResolucao(lida, arquivo, TfrmResolucaoImagem::ArquivoAberto)) {
+        Finalizar(false);
+        return;
     }
-    ImagemObtida(imagem);
+    ImagemObtida(lida);
+}
+
+bool TfrmPasso2::GarantirResolucao(RImagemFolhaLida &lida, const QString &origem, int tipoPergunta)
+{
+    if (lida.TemResolucao())
+        return true;
+    // Millimetres are never measured on a guessed resolution.
+    TfrmResolucaoImagem dialogo(origem, lida.Imagem.size(), this, static_cast<TfrmResolucaoImagem::TOrigem>(tipoPergunta));
+    if (dialogo.exec() != QDialog::Accepted)
+        return false;
+    lida.DpiX = lida.DpiY = dialogo.Resolucao();
+    TLogger::GetInstance().Info(QStringLiteral("Resolução informada para [%1]: %2 dpi (a imagem informava: %3).")
+                                    .arg(origem)
+                                    .arg(dialogo.Resolucao())
+                                    .arg(lida.Cabecalho.Origem));
+    return true;
 }
 
 void TfrmPasso2::AquisicaoTerminada(TResultadoAquisicao resultado, const QImage &imagem, const QString &mensagem)
@@ -652,7 +682,19 @@ void TfrmPasso2::AquisicaoTerminada(TResultadoAquisicao resultado, const QImage 
     if (!FOcupada)
         return;
     if (resultado == TResultadoAquisicao::Sucesso) {
-        ImagemObtida(imagem);
+        RImagemFolhaLida pagina = LeitorImagemFolha::DaImagem(imagem, DpiDaPagina(imagem.dotsPerMeterX()),
+                                                              DpiDaPagina(imagem.dotsPerMeterY()),
+                                                              QStringLiteral("página digitalizada"));
+        if (!pagina.Valida()) {
+            Finalizar(false);
+            MyMessageDlg(pagina.Erro, TTipoMensagem::tmErro, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
+            return;
+        }
+        if (!GarantirResolucao(pagina, QStringLiteral("página digitalizada"), TfrmResolucaoImagem::Scanner)) {
+            Finalizar(false);
+            return;
+        }
+        ImagemObtida(pagina);
         return;
     }
     Finalizar(false);
@@ -662,14 +704,15 @@ void TfrmPasso2::AquisicaoTerminada(TResultadoAquisicao resultado, const QImage 
     }
 }
 
-void TfrmPasso2::ImagemObtida(const QImage &imagem)
+void TfrmPasso2::ImagemObtida(const RImagemFolhaLida &lida)
 {
+    const QImage &imagem = lida.Imagem;
     ieFolha->SetImagem(imagem);
     bool armazenada = false;
     ExecutarAcao(this, [&] {
         TCandidato &candidato = *GetCandidato();
         if (FAdicao.Recarregar != nullptr) {
-            ImagemFolha::GravarJpeg(imagem, FAdicao.Recarregar->GetNomeArquivoCompleto());
+            ImagemFolha::GravarJpeg(imagem, lida.DpiX, lida.DpiY, FAdicao.Recarregar->GetNomeArquivoCompleto());
             armazenada = true;
             VerificarArquivos();
             PopulaFolhasDeTeste();
@@ -684,7 +727,7 @@ void TfrmPasso2::ImagemObtida(const QImage &imagem)
             ConectarNotificacoes(folha);
             TQVT2Business::DefinirNomeDoArquivo(*folha, candidato.GetID());
             // Each new sheet keeps its own image until its row is inserted.
-            FImagensPendentes.insert(folha, imagem);
+            FImagensPendentes.insert(folha, lida);
             FPopulando = true;
             item = new QTreeWidgetItem(lvFolhasDeTeste, {QString(), NomeTipo(folha->GetTipoFolha()), folha->GetNumeroFolhaAsString()});
             item->setText(0, QString::number(lvFolhasDeTeste->topLevelItemCount()));
@@ -733,7 +776,7 @@ void TfrmPasso2::AfterFolhaDeTesteInsert(TAbstractObject *sender)
     const auto it = FImagensPendentes.constFind(folha);
     if (it == FImagensPendentes.constEnd())
         return;
-    ImagemFolha::GravarJpeg(it.value(), folha->GetNomeArquivoCompleto());
+    ImagemFolha::GravarJpeg(it.value().Imagem, it.value().DpiX, it.value().DpiY, folha->GetNomeArquivoCompleto());
 }
 
 void TfrmPasso2::AfterFolhaDeTesteUpdate(TAbstractObject *)
@@ -768,22 +811,24 @@ void TfrmPasso2::ExibirImagemDaFolha(TFolhaDeTeste *folha)
         return;
     }
     ieFolhaProgress(-1);
-    QThread *leitor = QThread::create([this, caminho, carregamento] {
-        ImagemFolha::RImagemLida lida = ImagemFolha::LerArquivo(caminho);
-        QMetaObject::invokeMethod(this, [this, lida, carregamento] {
+    // A preview: the decoder reduces the image while it decodes.
+    LeitorImagemFolha::ROpcoes opcoes;
+    opcoes.Previa = ieFolha->size() * ieFolha->devicePixelRatioF();
+    auto lida = std::make_shared<RImagemFolhaLida>();
+    TarefaSemEspera::Iniciar(
+        this, [caminho, opcoes, lida] { *lida = LeitorImagemFolha::LerArquivo(caminho, opcoes); },
+        [this, caminho, lida, carregamento](bool concluida) {
             if (carregamento != FCarregamento)
                 return; // another sheet was chosen meanwhile
-            if (lida.Erro.isEmpty())
-                ieFolha->SetImagem(lida.Imagem);
+            if (!concluida)
+                *lida = LeituraEsgotada(caminho);
+            if (lida->Valida())
+                ieFolha->SetImagem(lida->Imagem);
             else
-                ieFolha->SetMensagem(lida.Erro);
+                ieFolha->SetMensagem(lida->Erro);
             ieFolhaProgress(100);
             emit ImagemExibida();
-        }, Qt::QueuedConnection);
-    });
-    leitor->setParent(this);
-    connect(leitor, &QThread::finished, leitor, &QObject::deleteLater);
-    leitor->start();
+        });
 }
 
 void TfrmPasso2::btnExcluirClick()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "FormWizard.h"
+
+#include "imagem/LeitorImagemFolha.h"
 #include "Scanner.h"
 
 #include "model/Vocabulario.h"
@@ -101,9 +103,13 @@ private:
     void AtualizarEscolhaDaFonte();
     void MostrarDica();
     void AbrirArquivo();
-    void ArquivoLido(const QString &arquivo, QImage imagem, const QString &erro);
+    void ArquivoLido(const QString &arquivo, RImagemFolhaLida lida);
     void AquisicaoTerminada(TResultadoAquisicao resultado, const QImage &imagem, const QString &mensagem);
-    void ImagemObtida(const QImage &imagem);
+    // A sheet with a plausible resolution, from a file or the scanner.
+    void ImagemObtida(const RImagemFolhaLida &imagem);
+    // Asks the resolution when the image states none; false when the user
+    // gave none (the sheet is then not taken).
+    bool GarantirResolucao(RImagemFolhaLida &lida, const QString &origem, int tipoPergunta);
     void Finalizar(bool armazenada);
     void ExibirImagemDaFolha(TFolhaDeTeste *folha);
     void VerificarArquivos();
@@ -150,7 +156,7 @@ private:
     };
     RAdicao FAdicao;
     // Images of new sheets, written when their row is inserted.
-    QHash<TFolhaDeTeste *, QImage> FImagensPendentes;
+    QHash<TFolhaDeTeste *, RImagemFolhaLida> FImagensPendentes;
     std::optional<QString> FArquivoEscolhido;
 
 public:

@@ -1,5 +1,6 @@
 #include "FrmPasso3.h"
 
+#include "FrmResolucaoImagem.h"
 #include "Vetorizador.h"
 #include "VisualizadorFolha.h"
 
@@ -7,6 +8,8 @@
 #include "analysis/TesteController.h"
 #include "core/Exceptions.h"
 #include "core/General.h"
+#include "core/Logger.h"
+#include "imagem/LeitorImagemFolha.h"
 #include "model/Avaliacao.h"
 #include "model/Candidato.h"
 #include "model/FolhaDeTeste.h"
@@ -15,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -398,13 +402,7 @@ void TfrmPasso3::MontarTela()
     });
     connect(btnInfo, &QSlider::valueChanged, this, [this](int posicao) { btnInfoChange(posicao); });
     connect(FView, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { MenuDeContexto(p); });
-    connect(FView, &TVisualizadorFolha::ImagemCarregada, this, [this](bool sucesso) {
-        if (sucesso) {
-            FView->AjustarNaTela();
-        } else if (!FView->GetErroCarregamento().isEmpty()) {
-            MyMessageDlg(FView->GetErroCarregamento(), TTipoMensagem::tmErro, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
-        }
-    });
+    connect(FView, &TVisualizadorFolha::ImagemCarregada, this, [this](bool sucesso) { ImagemDaFolhaCarregada(sucesso); });
 
     // The zoom shortcuts work wherever the focus is on the page.
     const std::pair<QToolButton *, QKeySequence> atalhos[] = {
@@ -723,6 +721,55 @@ void TfrmPasso3::tvFolhasDeTesteClick(QTreeWidgetItem *node)
     setEstadoDoTeste(EstadoFolhaAberta);
 }
 
+void TfrmPasso3::ImagemDaFolhaCarregada(bool sucesso)
+{
+    if (FFolhaAtual == nullptr)
+        return;
+    if (!sucesso) {
+        // A damaged or unreadable sheet is not measured: its reason stays on
+        // the view, where the image would be.
+        const QString erro = FView->GetErroCarregamento();
+        if (erro.isEmpty())
+            return;
+        NaoMedir(erro);
+        MyMessageDlg(erro, TTipoMensagem::tmErro, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
+        return;
+    }
+    FView->AjustarNaTela();
+    if (FView->TemResolucao())
+        return;
+    // An older backup or a file replaced by hand: the resolution is asked
+    // and written into the sheet's file, never guessed.
+    const QString arquivo = FFolhaAtual->GetNomeArquivoCompleto();
+    TfrmResolucaoImagem dialogo(arquivo, FView->GetImagem().size(), this, TfrmResolucaoImagem::FolhaArmazenada);
+    if (dialogo.exec() == QDialog::Accepted) {
+        const int dpi = dialogo.Resolucao();
+        FView->SetResolucao(dpi, dpi);
+        TLogger::GetInstance().Info(QStringLiteral("Resolução informada para a folha [%1]: %2 dpi.").arg(arquivo).arg(dpi));
+        // The user's answer measures the sheet even when it cannot be kept.
+        const QString erro = LeitorImagemFolha::GravarResolucao(arquivo, dpi, dpi);
+        if (!erro.isEmpty())
+            MyMessageDlg(erro + QStringLiteral(" A resolução informada vale enquanto a folha estiver aberta."), TTipoMensagem::tmAlerta,
+                         TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
+        return;
+    }
+    NaoMedir(QStringLiteral("A folha [%1] não informa a resolução com que foi digitalizada e não será medida sem ela. "
+                            "Abra a folha novamente para informar a resolução.")
+                 .arg(QFileInfo(arquivo).fileName()));
+}
+
+void TfrmPasso3::NaoMedir(const QString &motivo)
+{
+    FView->SetMensagem(motivo);
+    FVetorizador->SetSelecaoDeArea(false);
+    AnaliseTIP->setText(motivo);
+}
+
+bool TfrmPasso3::FolhaMensuravel() const
+{
+    return FView->TemImagem() && FView->TemResolucao();
+}
+
 void TfrmPasso3::abrirArquivo()
 {
     // Nothing can be selected on the image being replaced while the sheet
@@ -769,6 +816,13 @@ void TfrmPasso3::ImageEnVect1SelectionChange()
     pupTestes->clear();
     if (!FVetorizador->PossuiAreaSelecionada()) {
         setEstadoDoTeste(EstadoFolhaAberta);
+        return;
+    }
+    if (!FolhaMensuravel()) {
+        // Nothing is measured without the sheet's own resolution.
+        FRecortando = true;
+        FVetorizador->LimparAreaSelecionada();
+        FRecortando = false;
         return;
     }
     for (TMao mao : {TMao::Esquerda, TMao::Direita}) {

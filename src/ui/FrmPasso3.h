@@ -96,6 +96,8 @@ public:
     bool EscolherTeste(TMao mao, TTiposDeTeste tipo, TSubTiposDeTeste subTipo);
     // Waits for the sheet image being read.
     bool EsperarImagem();
+    // The sheet on screen can be measured: read whole, with a resolution.
+    bool FolhaMensuravel() const;
 
     // Controls, named as in the form.
     QTreeWidget *tvFolhasDeTeste = nullptr;
@@ -141,6 +143,10 @@ private:
     void excluirVariaveisDoTeste(QTreeWidgetItem *node);
     QTreeWidgetItem *NodeDaMao(TMao mao, bool criar);
     void abrirArquivo();
+    // After the sheet's image was read: a damaged one and one without a
+    // resolution (unless the user gives it) are shown but not measured.
+    void ImagemDaFolhaCarregada(bool sucesso);
+    void NaoMedir(const QString &motivo);
     void deselecionarElementos();
     void expandirNodesArvore();
     void BoldTreeNode(QTreeWidgetItem *node, bool negrito);

@@ -2,6 +2,8 @@
 
 #include "ImagemFolha.h"
 
+#include "imagem/LeitorImagemFolha.h"
+
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -12,18 +14,35 @@
 
 #include <cmath>
 
-TfrmResolucaoImagem::TfrmResolucaoImagem(const QString &arquivo, const QSize &tamanho, QWidget *parent) : QDialog(parent)
+TfrmResolucaoImagem::TfrmResolucaoImagem(const QString &arquivo, const QSize &tamanho, QWidget *parent, TOrigem origem)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmResolucaoImagem"));
     setWindowTitle(QStringLiteral("Resolução da imagem"));
     setModal(true);
     const int proposta = ImagemFolha::ResolucaoPropostaA4(tamanho);
+    QString situacao;
+    switch (origem) {
+    case ArquivoAberto:
+        situacao = QStringLiteral("O arquivo [%1] não informa a resolução com que a folha foi digitalizada (pontos por polegada). "
+                                  "As medidas em milímetros dependem dela: informe a resolução da digitalização.")
+                       .arg(QFileInfo(arquivo).fileName());
+        break;
+    case FolhaArmazenada:
+        situacao = QStringLiteral("A folha armazenada no arquivo [%1] não informa a resolução com que foi digitalizada (pontos "
+                                  "por polegada), e nenhuma medida é feita sem ela. Informe a resolução da digitalização: ela "
+                                  "será gravada no arquivo da folha.")
+                       .arg(QFileInfo(arquivo).fileName());
+        break;
+    case Scanner:
+        situacao = QStringLiteral("O scanner não informou a resolução com que a folha foi digitalizada (pontos por polegada). "
+                                  "As medidas em milímetros dependem dela: informe a resolução da digitalização.");
+        break;
+    }
     auto *texto = new QLabel(
-        QStringLiteral("O arquivo [%1] não informa a resolução com que a folha foi digitalizada (pontos por polegada). "
-                       "As medidas em milímetros dependem dela: informe a resolução da digitalização.\n\n"
-                       "O valor proposto, %2 dpi, é o que faz esta imagem (%3 × %4 pixels) ter a largura de uma folha A4 "
+        QStringLiteral("%1\n\nO valor proposto, %2 dpi, é o que faz esta imagem (%3 × %4 pixels) ter a largura de uma folha A4 "
                        "(210 mm). Confira-o antes de continuar.")
-            .arg(QFileInfo(arquivo).fileName())
+            .arg(situacao)
             .arg(proposta)
             .arg(tamanho.width())
             .arg(tamanho.height()),
@@ -33,9 +52,9 @@ TfrmResolucaoImagem::TfrmResolucaoImagem(const QString &arquivo, const QSize &ta
 
     edtResolucao = new QSpinBox(this);
     edtResolucao->setObjectName(QStringLiteral("edtResolucao"));
-    edtResolucao->setRange(50, 2400);
+    edtResolucao->setRange(LeitorImagemFolha::DpiMinimo, LeitorImagemFolha::DpiMaximo);
     edtResolucao->setSuffix(QStringLiteral(" dpi"));
-    edtResolucao->setValue(std::clamp(proposta, 50, 2400));
+    edtResolucao->setValue(std::clamp(proposta, LeitorImagemFolha::DpiMinimo, LeitorImagemFolha::DpiMaximo));
     auto *rotulo = new QLabel(QStringLiteral("&Resolução:"), this);
     rotulo->setBuddy(edtResolucao);
     edtResolucao->setAccessibleName(QStringLiteral("Resolução"));

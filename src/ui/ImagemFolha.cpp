@@ -2,6 +2,9 @@
 
 #include "UiExceptions.h"
 
+#include "core/Exceptions.h"
+#include "imagem/LeitorImagemFolha.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -15,41 +18,17 @@ namespace ImagemFolha {
 
 namespace {
 
-int Dpi(int dotsPerMeter)
-{
-    return static_cast<int>(std::lround(dotsPerMeter * 0.0254));
-}
-
 int DotsPerMeter(int dpi)
 {
     return static_cast<int>(std::lround(dpi / 0.0254));
 }
 
-bool SemResolucaoReal(int dpi)
-{
-    return dpi < 50 || dpi == 72 || dpi == 96;
-}
-
 } // namespace
-
-std::optional<RResolucao> ResolucaoDeclarada(const QImage &imagem)
-{
-    const RResolucao r{Dpi(imagem.dotsPerMeterX()), Dpi(imagem.dotsPerMeterY())};
-    if (SemResolucaoReal(r.X) || SemResolucaoReal(r.Y))
-        return std::nullopt;
-    return r;
-}
 
 int ResolucaoPropostaA4(const QSize &tamanho)
 {
     const int lado = std::min(tamanho.width(), tamanho.height());
     return std::max(1, static_cast<int>(std::lround(lado * 25.4 / LarguraA4Mm)));
-}
-
-void DefinirResolucao(QImage &imagem, int xdpi, int ydpi)
-{
-    imagem.setDotsPerMeterX(DotsPerMeter(xdpi));
-    imagem.setDotsPerMeterY(DotsPerMeter(ydpi));
 }
 
 QStringList FiltrosAbrir()
@@ -87,23 +66,13 @@ QStringList FiltrosAbrir()
     return filtros;
 }
 
-RImagemLida LerArquivo(const QString &arquivo)
+void GravarJpeg(const QImage &imagem, int dpiX, int dpiY, const QString &arquivo)
 {
-    QImageReader leitor(arquivo);
-    leitor.setAutoTransform(true);
-    QImage imagem = leitor.read();
-    if (imagem.isNull())
-        return {QImage(), QStringLiteral("Não foi possível ler a imagem do arquivo [%1]. Verifique se é uma imagem (JPEG, PNG, "
-                                         "TIFF, BMP, GIF...) e se o arquivo não está danificado.")
-                              .arg(QFileInfo(arquivo).absoluteFilePath())};
-    // 90° turns swap the directions; Qt keeps the resolution with them.
-    if (const std::optional<RResolucao> r = ResolucaoDeclarada(imagem))
-        DefinirResolucao(imagem, r->X, r->Y); // whole dots per inch, as stated
-    return {std::move(imagem), QString()};
-}
-
-void GravarJpeg(const QImage &imagem, const QString &arquivo)
-{
+    DORV_ASSERT(LeitorImagemFolha::DpiPlausivel(dpiX) && LeitorImagemFolha::DpiPlausivel(dpiY),
+                QStringLiteral("Resolução da folha inválida: %1 x %2 dpi").arg(dpiX).arg(dpiY));
+    QImage comResolucao = imagem; // shares the pixels
+    comResolucao.setDotsPerMeterX(DotsPerMeter(dpiX));
+    comResolucao.setDotsPerMeterY(DotsPerMeter(dpiY));
     if (QFileInfo::exists(arquivo) || QFileInfo(arquivo).isSymLink())
         throw EFolhaDeTesteFileError(
             QStringLiteral("Falha ao incluir o arquivo [%1]. Já existe um arquivo com este nome na pasta.").arg(arquivo));
@@ -112,7 +81,7 @@ void GravarJpeg(const QImage &imagem, const QString &arquivo)
     if (ok) {
         QImageWriter escritor(&arquivoSalvo, "jpeg");
         escritor.setQuality(QualidadeJpeg);
-        ok = escritor.write(imagem) && arquivoSalvo.commit();
+        ok = escritor.write(comResolucao) && arquivoSalvo.commit();
     }
     if (!ok) {
         arquivoSalvo.cancelWriting();

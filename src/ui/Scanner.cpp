@@ -1,6 +1,7 @@
 #include "Scanner.h"
 
 #include "core/Logger.h"
+#include "imagem/LeitorImagemFolha.h"
 #include "scanner/ProtocoloScanner.h"
 
 #include <QCoreApplication>
@@ -17,10 +18,6 @@ namespace {
 
 QString gUltimoDispositivo;
 
-// The helper sends 0 for a resolution nobody knows; outside this range no
-// value is taken for a scanner's either.
-constexpr double MenorDpi = 50, MaiorDpi = 1200;
-
 // Qt ignores a density of 0 and keeps the screen's, which would pass for the
 // scanner's: one dot per metre is the nearest to none it keeps, and reads as
 // 0 dpi.
@@ -28,7 +25,9 @@ constexpr int SemResolucao = 1;
 
 int DotsPerMeter(double dpi)
 {
-    if (!(dpi >= MenorDpi && dpi <= MaiorDpi))
+    // The helper sends 0 for a resolution nobody knows; a value no sheet is
+    // scanned at is not taken either.
+    if (!LeitorImagemFolha::DpiPlausivel(dpi))
         return SemResolucao;
     return static_cast<int>(std::lround(dpi / 0.0254));
 }

@@ -1,11 +1,12 @@
 #include "VisualizadorFolha.h"
 
 #include "core/Exceptions.h"
+#include "core/Logger.h"
+#include "imagem/TarefaSemEspera.h"
 
 #include <QEventLoop>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineF>
 #include <QLocale>
@@ -14,8 +15,8 @@
 #include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QPointer>
-#include <QThreadPool>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -35,11 +36,6 @@ constexpr double kFatorRoda = 1.25;
 constexpr double kToleranciaClique = 5.0;
 constexpr double kLarguraCaneta = 1.0;
 
-int DpiDe(int dotsPerMeter)
-{
-    // Files store dots per metre or per inch; the round trip leaves 149.99.
-    return static_cast<int>(std::lround(dotsPerMeter * 0.0254));
-}
 
 QImage FormatoDesenho(QImage imagem)
 {
@@ -243,33 +239,12 @@ TVisualizadorFolha::~TVisualizadorFolha() = default;
 
 // --- Image ---------------------------------------------------------------
 
-RImagemFolha TVisualizadorFolha::LerImagem(const QString &arquivo)
+RImagemFolhaLida TVisualizadorFolha::LerImagem(const QString &arquivo)
 {
-    RImagemFolha resultado;
-    QImageReader leitor(arquivo);
-    // The orientation is applied below, after the resolution of the stored
-    // pixel grid has been read.
-    leitor.setAutoTransform(false);
-    QImage imagem;
-    if (!leitor.read(&imagem)) {
-        resultado.Erro = QStringLiteral("Não foi possível ler a imagem %1: %2").arg(arquivo, leitor.errorString());
-        return resultado;
-    }
-    int dpiX = DpiDe(imagem.dotsPerMeterX());
-    int dpiY = DpiDe(imagem.dotsPerMeterY());
-    const QImageIOHandler::Transformations orientacao = leitor.transformation();
-    if (orientacao != QImageIOHandler::TransformationNone) {
-        imagem = std::move(imagem).mirrored(orientacao.testFlag(QImageIOHandler::TransformationMirror),
-                                            orientacao.testFlag(QImageIOHandler::TransformationFlip));
-        if (orientacao.testFlag(QImageIOHandler::TransformationRotate90)) {
-            imagem = imagem.transformed(QTransform().rotate(90));
-            std::swap(dpiX, dpiY);
-        }
-    }
-    resultado.Imagem = FormatoDesenho(std::move(imagem));
-    resultado.DpiX = dpiX;
-    resultado.DpiY = dpiY;
-    return resultado;
+    RImagemFolhaLida lida = LeitorImagemFolha::LerArquivo(arquivo);
+    if (lida.Valida())
+        lida.Imagem = FormatoDesenho(std::move(lida.Imagem));
+    return lida;
 }
 
 namespace {
@@ -340,7 +315,7 @@ std::vector<QImage> TVisualizadorFolha::ConstruirReducoes(const QImage &imagem)
 namespace {
 struct RCarga
 {
-    RImagemFolha Dados;
+    RImagemFolhaLida Dados;
     std::vector<QImage> Reducoes;
 };
 } // namespace
@@ -350,29 +325,35 @@ void TVisualizadorFolha::AbrirArquivo(const QString &arquivo)
     const quint64 id = ++FUltimaCarga;
     FCargaPendente = id;
     FErroCarga.clear();
+    FFalhaCarga = TFalhaLeitura::Nenhuma;
+    SetMensagem(QString());
     emit ProgressoCarregamento(0);
-    // A pooled thread reads; the result comes back through the application
-    // object, which outlives every view, and is dropped if the view is gone
-    // or a later load was asked for.
-    QPointer<TVisualizadorFolha> vista(this);
-    QThreadPool::globalInstance()->start([arquivo, vista, id] {
-        auto carga = std::make_shared<RCarga>();
-        carga->Dados = LerImagem(arquivo);
-        if (carga->Dados.Valida())
-            carga->Reducoes = ConstruirReducoes(carga->Dados.Imagem);
-        // None while the program closes: nobody waits for the sheet then.
-        if (QCoreApplication *aplicacao = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                aplicacao,
-                [vista, id, carga] {
-                    if (vista)
-                        vista->ReceberCarga(id, carga->Dados, std::move(carga->Reducoes));
-                },
-                Qt::QueuedConnection);
-    });
+    auto carga = std::make_shared<RCarga>();
+    const int limite = FLimiteLeitura > 0 ? FLimiteLeitura : TarefaSemEspera::LimiteLeituraMs;
+    TarefaSemEspera::Iniciar(
+        this,
+        [arquivo, carga] {
+            carga->Dados = LerImagem(arquivo);
+            if (carga->Dados.Valida())
+                carga->Reducoes = ConstruirReducoes(carga->Dados.Imagem);
+        },
+        [this, id, carga, arquivo, limite](bool concluida) {
+            if (!concluida) {
+                carga->Dados = RImagemFolhaLida();
+                carga->Dados.Falha = TFalhaLeitura::TempoEsgotado;
+                carga->Dados.Erro = QStringLiteral("A leitura do arquivo [%1] não terminou em %2 segundos. Verifique se a pasta "
+                                                   "das imagens está acessível (unidade de rede ou disco externo) e abra a "
+                                                   "folha novamente.")
+                                        .arg(arquivo)
+                                        .arg(limite / 1000);
+                TLogger::GetInstance().Warn(carga->Dados.Erro);
+            }
+            ReceberCarga(id, carga->Dados, std::move(carga->Reducoes));
+        },
+        limite);
 }
 
-void TVisualizadorFolha::ReceberCarga(quint64 id, RImagemFolha &dados, std::vector<QImage> reducoes)
+void TVisualizadorFolha::ReceberCarga(quint64 id, RImagemFolhaLida &dados, std::vector<QImage> reducoes)
 {
     if (id != FUltimaCarga)
         return;
@@ -383,6 +364,7 @@ void TVisualizadorFolha::ReceberCarga(quint64 id, RImagemFolha &dados, std::vect
         AjustarNaTela();
     } else {
         FErroCarga = dados.Erro;
+        FFalhaCarga = dados.Falha;
     }
     emit ProgressoCarregamento(100);
     emit CargaEncerrada();
@@ -405,6 +387,22 @@ void TVisualizadorFolha::SetImagem(const QImage &imagem, int dpiX, int dpiY)
     std::vector<QImage> reducoes = ConstruirReducoes(copia);
     AplicarImagem(std::move(copia), dpiX, dpiY, std::move(reducoes));
     AjustarNaTela();
+}
+
+void TVisualizadorFolha::SetResolucao(int dpiX, int dpiY)
+{
+    FDpiX = dpiX;
+    FDpiY = dpiY;
+    AtualizarStatus(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void TVisualizadorFolha::SetMensagem(const QString &texto)
+{
+    if (FMensagem == texto)
+        return;
+    FMensagem = texto;
+    setAccessibleDescription(texto);
+    viewport()->update();
 }
 
 void TVisualizadorFolha::Limpar()
@@ -1324,6 +1322,21 @@ void TVisualizadorFolha::resizeEvent(QResizeEvent *event)
 
 void TVisualizadorFolha::drawForeground(QPainter *painter, const QRectF &)
 {
+    if (!FMensagem.isEmpty()) {
+        // Over the middle of the viewport, whatever the zoom.
+        painter->save();
+        painter->resetTransform();
+        const QRect tela = viewport()->rect();
+        const QRect caixa = tela.adjusted(tela.width() / 8, 0, -tela.width() / 8, 0);
+        QRect texto = painter->fontMetrics().boundingRect(caixa, Qt::AlignCenter | Qt::TextWordWrap, FMensagem);
+        texto.adjust(-12, -8, 12, 8);
+        painter->setPen(QPen(QColor(160, 0, 0), 1));
+        painter->setBrush(QColor(255, 255, 255, 235));
+        painter->drawRect(texto);
+        painter->setPen(Qt::black);
+        painter->drawText(caixa, Qt::AlignCenter | Qt::TextWordWrap, FMensagem);
+        painter->restore();
+    }
     if (!TemImagem())
         return;
     painter->save();

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include "imagem/LeitorImagemFolha.h"
+
 #include <memory>
 #include <vector>
 
@@ -25,18 +27,6 @@ enum class TModoMouseFolha {
     Retangulo,           // press, drag and release draws a box
     SelecionarObjetos,   // click selects a mark; drag moves it, its handles resize it
     SelecionarArea       // press, drag and release selects a rectangle of the image
-};
-
-// An image as the sheet view holds it: pixels plus the resolution of the
-// paper it was scanned from, in whole dots per inch.
-struct RImagemFolha
-{
-    QImage Imagem;
-    int DpiX = 0;
-    int DpiY = 0;
-    QString Erro;   // empty when the file was read
-
-    bool Valida() const { return !Imagem.isNull(); }
 };
 
 // The scanned sheet on screen with the marks drawn over it.
@@ -73,24 +63,34 @@ public:
     ~TVisualizadorFolha() override;
 
     // --- Image -------------------------------------------------------------
-    // Reads an image file with its resolution, applying a JPEG's EXIF
-    // orientation once; safe to call on any thread.
-    static RImagemFolha LerImagem(const QString &arquivo);
+    // Reads a sheet image file with the program's one reader (resolution as
+    // the file states it, orientation applied once); safe on any thread.
+    static RImagemFolhaLida LerImagem(const QString &arquivo);
     // Halved copies of the image down to a few hundred pixels, drawn when
     // the view shows the image smaller than its real size.
     static std::vector<QImage> ConstruirReducoes(const QImage &imagem);
 
-    // Starts reading the file on a worker thread; ImagemCarregada follows on
-    // this thread. A later call supersedes a load still running.
+    // Starts reading the file on a thread nobody waits for; ImagemCarregada
+    // follows on this thread, or a failure once the time limit passed (a hung
+    // share). A later call supersedes a load still running.
     void AbrirArquivo(const QString &arquivo);
+    void SetLimiteLeitura(int ms) { FLimiteLeitura = ms; }
     // Runs the event loop until the last load ended; true when the view then
     // holds the image it read.
     bool EsperarCarregamento();
     bool Carregando() const { return FCargaPendente != 0; }
     QString GetErroCarregamento() const { return FErroCarga; }
+    TFalhaLeitura GetFalhaCarregamento() const { return FFalhaCarga; }
+    // A text shown in the middle of the view in place of the image (why a
+    // sheet cannot be shown or measured); empty hides it.
+    void SetMensagem(const QString &texto);
+    QString GetMensagem() const { return FMensagem; }
 
-    // Replaces the image (marks and selection are dropped).
+    // Replaces the image (marks and selection are dropped). A resolution of
+    // 0 means none known: nothing is measured until SetResolucao.
     void SetImagem(const QImage &imagem, int dpiX, int dpiY);
+    void SetResolucao(int dpiX, int dpiY);
+    bool TemResolucao() const { return FDpiX > 0 && FDpiY > 0; }
     void Limpar();
     const QImage &GetImagem() const { return FImagem; }
     bool TemImagem() const { return !FImagem.isNull(); }
@@ -213,7 +213,7 @@ private:
     int IndiceDe(int handle) const;
     bool Selecionado(int handle) const;
 
-    void ReceberCarga(quint64 id, RImagemFolha &dados, std::vector<QImage> reducoes);
+    void ReceberCarga(quint64 id, RImagemFolhaLida &dados, std::vector<QImage> reducoes);
     void AplicarImagem(QImage imagem, int dpiX, int dpiY, std::vector<QImage> reducoes);
     void TrocarImagem(QImage imagem, std::vector<QImage> reducoes);
     void AplicarEscala(double escala, const QPointF &ancora);
@@ -244,6 +244,9 @@ private:
     quint64 FCargaPendente = 0;
     quint64 FUltimaCarga = 0;
     QString FErroCarga;
+    TFalhaLeitura FFalhaCarga = TFalhaLeitura::Nenhuma;
+    int FLimiteLeitura = 0; // 0: the reader's default
+    QString FMensagem;
 
     TModoMouseFolha FModo = TModoMouseFolha::Nenhum;
     QGraphicsScene *FCena = nullptr;

@@ -17,6 +17,7 @@
 #include "ui/VisualizadorCaptura.h"
 
 #include <QAbstractScrollArea>
+#include <cmath>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -55,17 +56,25 @@ bool Vermelho(const QLabel *rotulo)
     return rotulo->palette().color(QPalette::WindowText) == QColor(Qt::red);
 }
 
-// A sheet picture of A4 width at 150 dpi, written by Qt with or without
-// a resolution (Qt writes the screen's 72 or 96 dpi when none is set).
+// A sheet picture of A4 width, written by Qt with a resolution, or with
+// none (a JFIF header that states only the aspect ratio).
 QString ImagemDeFolha(const QString &pasta, const QString &nome, int dpi)
 {
     QImage imagem(1240, 1754, QImage::Format_RGB888);
     imagem.fill(Qt::white);
     QPainter(&imagem).drawLine(100, 100, 1000, 1500);
-    if (dpi > 0)
-        ImagemFolha::DefinirResolucao(imagem, dpi, dpi);
+    const int dpm = static_cast<int>(std::lround((dpi > 0 ? dpi : 96) / 0.0254));
+    imagem.setDotsPerMeterX(dpm);
+    imagem.setDotsPerMeterY(dpm);
     const QString arquivo = pasta + QLatin1Char('/') + nome;
     EXPECT_TRUE(QImageWriter(arquivo).write(imagem));
+    if (dpi == 0 && nome.endsWith(QLatin1String(".jpg"))) {
+        QByteArray bytes = ReadFileBytes(arquivo);
+        const qsizetype jfif = bytes.indexOf(QByteArray("JFIF\0", 5));
+        EXPECT_GT(jfif, 0);
+        bytes.replace(jfif + 7, 5, QByteArray("\0\0\1\0\1", 5));
+        WriteFileBytes(arquivo, bytes);
+    }
     return arquivo;
 }
 
@@ -273,7 +282,7 @@ TEST_F(FrmPasso2Test, FilesWithAResolutionAreStoredWithItAndTheOthersAskForIt)
 
     {
         TRespondeResolucao resposta(0); // cancelled: nothing stored
-        EXPECT_FALSE(AdicionarArquivo(p, QStringLiteral("102"), TTipoFolha::ZigueZague, ImagemDeFolha(pasta.path(), QStringLiteral("b.tif"), 0)));
+        EXPECT_FALSE(AdicionarArquivo(p, QStringLiteral("102"), TTipoFolha::ZigueZague, ImagemDeFolha(pasta.path(), QStringLiteral("b0.jpg"), 0)));
         EXPECT_EQ(resposta.Vezes, 1);
         EXPECT_FALSE(QFileInfo::exists(CaminhoImagem(QStringLiteral("ZZ"), 102)));
     }
@@ -291,7 +300,7 @@ TEST_F(FrmPasso2Test, FilesWithAResolutionAreStoredWithItAndTheOthersAskForIt)
     WriteFileBytes(ruim, "não é imagem");
     EXPECT_FALSE(AdicionarArquivo(p, QStringLiteral("103"), TTipoFolha::Cadeias, ruim));
     ASSERT_EQ(FPresenter->Mensagens().size(), 1u);
-    EXPECT_TRUE(FPresenter->Mensagens()[0].Texto.startsWith(QStringLiteral("Não foi possível ler a imagem do arquivo [")));
+    EXPECT_TRUE(FPresenter->Mensagens()[0].Texto.startsWith(QStringLiteral("O arquivo [%1] não é uma imagem").arg(ruim)));
     EXPECT_EQ(LinhasFolha(), 2);
 }
 
@@ -402,7 +411,12 @@ TEST_F(FrmPasso2Test, DeletingAsksFirstAndRemovesTheRowAndTheImage)
     EXPECT_FALSE(p.BotaoAdicionar()->isEnabled());
     EXPECT_TRUE(p.BotaoExcluir()->isEnabled());
     ASSERT_TRUE(exibida.wait(10000));
-    EXPECT_EQ(p.Visualizador()->Imagem().size(), QSize(1240, 1754));
+    // A preview decoded at a reduced size that still fills the view.
+    const QSize previa = p.Visualizador()->Imagem().size();
+    const QSize vista = p.Visualizador()->size() * p.Visualizador()->devicePixelRatioF();
+    EXPECT_LE(previa.width(), 1240);
+    EXPECT_NEAR(double(previa.height()) / previa.width(), 1754.0 / 1240.0, 0.01);
+    EXPECT_TRUE(previa.width() >= vista.width() || previa.height() >= vista.height()) << previa.width() << " " << vista.width();
 
     p.BotaoExcluir()->click(); // the default answer is "Não"
     ASSERT_EQ(FPresenter->Mensagens().size(), 1u);

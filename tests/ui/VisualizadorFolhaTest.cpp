@@ -151,7 +151,7 @@ TEST(TVisualizadorFolha, AppliesTheExifOrientationOnceAndSwapsTheResolutions)
         SCOPED_TRACE(caso.Orientacao);
         const QString arquivo = pasta.filePath(QStringLiteral("o%1.jpg").arg(caso.Orientacao));
         WriteFileBytes(arquivo, JpegComOrientacao(ImagemMeioVermelha(300, 200, 300, 150), caso.Orientacao));
-        const RImagemFolha lida = TVisualizadorFolha::LerImagem(arquivo);
+        const RImagemFolhaLida lida = TVisualizadorFolha::LerImagem(arquivo);
         ASSERT_TRUE(lida.Valida()) << lida.Erro.toStdString();
         EXPECT_EQ(lida.Imagem.size(), caso.Tamanho);
         EXPECT_EQ(lida.DpiX, caso.DpiX);
