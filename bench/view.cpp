@@ -4,10 +4,13 @@
 //     for the zoomed-out view, fit, first frame on screen) next to a plain
 //     QImageReader decode of the same file: within 1.5 times;
 //   - one repaint of the view at fit and at 400 % with 200 marks on it;
+//   - reading a sheet with the program's reader next to the plainest
+//     libjpeg-turbo decode, and the fitted preview of step 2;
 //   - the peak resident size with one 300 dpi sheet open, next to the size of
 //     the decoded image (measured in a child process of its own, so that the
 //     other figures do not count).
 
+#include "imagem/LeitorImagemFolha.h"
 #include "ui/VisualizadorFolha.h"
 
 #include <QApplication>
@@ -19,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <turbojpeg.h>
 
 #include <cstdio>
 #include <map>
@@ -78,6 +82,46 @@ void DecodificarQImageReader(benchmark::State &state)
     }
 }
 BENCHMARK(DecodificarQImageReader)->Arg(150)->Arg(300)->MinTime(2.0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The plainest libjpeg-turbo decode: the file's bytes into 32-bit pixels,
+// nothing checked.
+void DecodificarTurboJpeg(benchmark::State &state)
+{
+    QFile arquivo(ArquivoFolha(static_cast<int>(state.range(0))));
+    tjhandle tj = tjInitDecompress();
+    for (auto _ : state) {
+        if (!arquivo.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        const QByteArray dados = arquivo.readAll();
+        arquivo.close();
+        int w = 0, h = 0, sub = 0, cores = 0;
+        const auto *bytes = reinterpret_cast<const unsigned char *>(dados.constData());
+        tjDecompressHeader3(tj, bytes, static_cast<unsigned long>(dados.size()), &w, &h, &sub, &cores);
+        QImage imagem(w, h, QImage::Format_RGB32);
+        if (tjDecompress2(tj, bytes, static_cast<unsigned long>(dados.size()), imagem.bits(), w, int(imagem.bytesPerLine()), h,
+                          TJPF_BGRX, 0)
+            != 0)
+            state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(imagem.constBits());
+    }
+    tjDestroy(tj);
+}
+BENCHMARK(DecodificarTurboJpeg)->Arg(150)->Arg(300)->MinTime(2.0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The preview step 2 shows: decoded reduced to fill an 800 x 1100 view.
+void PreviaAjustada(benchmark::State &state)
+{
+    const QString arquivo = ArquivoFolha(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        RImagemFolhaLida lida = LeitorImagemFolha::LerArquivo(arquivo, LeitorImagemFolha::ROpcoes{QSize(800, 1100)});
+        if (!lida.Valida())
+            state.SkipWithError("preview failed");
+        benchmark::DoNotOptimize(lida.Imagem.constBits());
+    }
+}
+BENCHMARK(PreviaAjustada)->Arg(150)->Arg(300)->MinTime(2.0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The view's own reading, on this thread: resolution, orientation, format.
 void LerImagem(benchmark::State &state)
@@ -253,6 +297,16 @@ public:
 
     void Resumo() const
     {
+        for (const char *dpi : {"150", "300"}) {
+            const std::string ler = std::string("LerImagem/") + dpi + "/process_time/real_time";
+            const std::string turbo = std::string("DecodificarTurboJpeg/") + dpi + "/process_time/real_time";
+            const std::string previa = std::string("PreviaAjustada/") + dpi + "/process_time/real_time";
+            if (FTempos.count(ler) && FTempos.count(turbo) && FTempos.count(previa))
+                std::printf("read an A4 sheet at %s dpi: sheet reader %.1f ms CPU (%.1f ms wall); plain libjpeg-turbo decode "
+                            "%.1f ms CPU (%.1f ms wall); ratio %.2f CPU; fitted preview %.1f ms CPU (%.1f ms wall)\n",
+                            dpi, FCpu.at(ler), FTempos.at(ler), FCpu.at(turbo), FTempos.at(turbo), FCpu.at(ler) / FCpu.at(turbo),
+                            FCpu.at(previa), FTempos.at(previa));
+        }
         for (const char *dpi : {"150", "300"}) {
             const std::string decodificar = std::string("DecodificarQImageReader/") + dpi + "/process_time/real_time";
             if (!FTempos.count(decodificar))

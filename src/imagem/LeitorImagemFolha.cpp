@@ -125,8 +125,9 @@ tjscalingfactor EscalaDaPrevia(int largura, int altura, const QSize &previa)
     const tjscalingfactor *fatores = tjGetScalingFactors(&n);
     for (int i = 0; fatores != nullptr && i < n; ++i) {
         const tjscalingfactor f = fatores[i];
-        if (f.num >= f.denom)
-            continue; // only reductions
+        // Only 1/2, 1/4 and 1/8: the other factors cost more than a full decode.
+        if (f.num != 1 || f.denom < 2)
+            continue;
         const int w = TJSCALED(largura, f);
         const int h = TJSCALED(altura, f);
         const bool cobre = w >= previa.width() || h >= previa.height();
