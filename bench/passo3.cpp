@@ -6,7 +6,9 @@
 //   taken, instruction updated, what changed painted), per kind of sub-test;
 // - from the click on "Analisar" until the values are listed and painted,
 //   per kind of sub-test.
-// Goal for the last two: under 16 ms (one frame), so the screen adds no
+// - the peak resident size with the demonstration sheets drawn at 600 dpi
+//   opened one after the other (in a child process of its own).
+// Goal for the second and third: under 16 ms (one frame), so the screen adds no
 // visible delay to a measurement that itself takes microseconds.
 
 #include "core/Configuracao.h"
@@ -32,7 +34,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <map>
 #include <memory>
 
@@ -45,9 +49,10 @@ class TAmbiente
 public:
     static TAmbiente &Get()
     {
-        static TAmbiente ambiente;
+        static TAmbiente ambiente(150);
         return ambiente;
     }
+    explicit TAmbiente(int dpi);
 
     bool Pronto() const { return Tela != nullptr; }
     QString Erro;
@@ -57,9 +62,12 @@ public:
     std::map<TTiposDeTeste, RSubtesteVerdade> PorTipo;
     std::map<TTiposDeTeste, TFolhaDeTeste *> FolhaDoTipo;
 
-private:
-    TAmbiente()
-    {
+    QTemporaryDir FPasta;
+    QWidget FJanela;
+};
+
+TAmbiente::TAmbiente(int dpi)
+{
         const QString raiz = FPasta.path();
         const QString imagens = raiz + QStringLiteral("/Avaliacoes");
         QDir().mkpath(imagens);
@@ -67,7 +75,8 @@ private:
         env.insert(QStringLiteral("DORV_BIN_DIR"), QCoreApplication::applicationDirPath());
         QProcess gerador;
         gerador.setProcessEnvironment(env);
-        gerador.start(QStringLiteral("sh"), {QStringLiteral(DORV_SOURCE_DIR "/scripts/generate-demo-sheets"), imagens});
+        gerador.start(QStringLiteral("sh"), {QStringLiteral(DORV_SOURCE_DIR "/scripts/generate-demo-sheets"), imagens,
+                                             QStringLiteral("--dpi"), QString::number(dpi)});
         gerador.waitForFinished(300000);
         QProcess tetrons;
         tetrons.start(QStringLiteral("sh"), {QStringLiteral(DORV_SOURCE_DIR "/scripts/build-tetron-db"), raiz + QStringLiteral("/Tetrons.dat")});
@@ -107,11 +116,7 @@ private:
         FJanela.show();
         QApplication::processEvents();
         Tela->FormActivate();
-    }
-
-    QTemporaryDir FPasta;
-    QWidget FJanela;
-};
+}
 
 // A click on the sheet's node, as the user opens it.
 void ClicarNaFolha(TfrmPasso3 &tela, TFolhaDeTeste *folha)
@@ -225,13 +230,71 @@ BENCHMARK(BM_DecodificarImagem)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SolturaAteInstrucao)->Apply(PorTipo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AnalisarAteValores)->Apply(PorTipo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+namespace {
+
+long PicoResidenteKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &linha : status.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// The child process: the demonstration examinee's sheets drawn at 600 dpi,
+// each opened in turn in the step, the peak resident size before and after.
+int MedirMemoria600()
+{
+    const long inicio = PicoResidenteKb();
+    TAmbiente ambiente(600);
+    if (!ambiente.Pronto())
+        return 1;
+    const long pronto = PicoResidenteKb();
+    TFolhasDeTeste &folhas = ambiente.Candidato->GetAvaliacao()->GetFolhasDeTeste();
+    double maiorMb = 0;
+    for (int i = 0; i < folhas.GetCount(); ++i) {
+        ClicarNaFolha(*ambiente.Tela, folhas.GetItems(i));
+        if (!ambiente.Tela->EsperarImagem())
+            return 1;
+        QApplication::processEvents();
+        ambiente.Tela->Visualizador()->viewport()->repaint();
+        maiorMb = std::max(maiorMb, ambiente.Tela->Visualizador()->GetImagem().sizeInBytes() / 1048576.0);
+    }
+    std::printf("memoria %d %.1f %.1f %.1f %.1f\n", folhas.GetCount(), inicio / 1024.0, pronto / 1024.0, PicoResidenteKb() / 1024.0,
+                maiorMb);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    if (argc == 2 && std::string(argv[1]) == "--memoria-600") {
+        QApplication app(argc, argv);
+        const int resultado = MedirMemoria600();
+        // The connection goes before the application object does.
+        FreeDAOFacade();
+        return resultado;
+    }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("Goal: release to instruction and Analisar to values under 16 ms per kind.\n");
+
+    QProcess filho;
+    filho.start(QApplication::applicationFilePath(), {QStringLiteral("--memoria-600")});
+    if (filho.waitForFinished(600000) && filho.exitCode() == 0) {
+        const QList<QByteArray> v = filho.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+        std::printf("peak RSS of the step with the %s demonstration sheets at 600 dpi opened in turn: %.1f MB (%.1f MB at start, "
+                    "%.1f MB with the step on screen; largest decoded sheet %.1f MB)\n",
+                    v.value(1).constData(), v.value(4).toDouble(), v.value(2).toDouble(), v.value(3).toDouble(), v.value(5).toDouble());
+    } else {
+        std::printf("memory measurement at 600 dpi failed: %s\n", filho.readAllStandardError().constData());
+    }
     return 0;
 }
