@@ -104,8 +104,21 @@ bool TMontadorImagemScanner::IniciarQuadro(int formato, int bytesPorLinha, int p
         return false;
     }
     const qint64 bitsPorLinha = qint64(pixelsPorLinha) * canais * profundidade;
-    if (pixelsPorLinha <= 0 || bytesPorLinha <= 0 || qint64(bytesPorLinha) * 8 < bitsPorLinha || linhas == 0) {
+    // A line holds its pixels and a little padding at most.
+    if (pixelsPorLinha <= 0 || bytesPorLinha <= 0 || qint64(bytesPorLinha) * 8 < bitsPorLinha
+        || qint64(bytesPorLinha) > (bitsPorLinha + 7) / 8 + 64 || linhas == 0 || linhas < -1) {
         erro = QStringLiteral("O scanner informou uma imagem sem tamanho válido.");
+        return false;
+    }
+    // Memory is reserved from what the helper declares: no more than the
+    // largest sheet the program opens.
+    if (!LeitorImagemFolha::TamanhoAceito(QSize(pixelsPorLinha, linhas > 0 ? linhas : 1))) {
+        erro = QStringLiteral("O scanner enviaria uma página de %1 × %2 pixels, maior do que uma folha A3 a 600 dpi (%3 × %4 "
+                              "pixels). Digitalize com uma resolução menor.")
+                   .arg(pixelsPorLinha)
+                   .arg(linhas)
+                   .arg(LeitorImagemFolha::LarguraMaxima)
+                   .arg(LeitorImagemFolha::AlturaMaxima);
         return false;
     }
     if (!FQuadros.isEmpty()) {
@@ -130,10 +143,19 @@ bool TMontadorImagemScanner::IniciarQuadro(int formato, int bytesPorLinha, int p
     return true;
 }
 
-void TMontadorImagemScanner::Adicionar(const char *dados, qsizetype tamanho)
+bool TMontadorImagemScanner::Adicionar(const char *dados, qsizetype tamanho, QString &erro)
 {
-    if (!FQuadros.isEmpty())
-        FQuadros.last().Dados.append(dados, tamanho);
+    if (FQuadros.isEmpty())
+        return true;
+    RQuadro &q = FQuadros.last();
+    // Without a declared height the frame may grow to the largest sheet.
+    const qint64 linhas = q.Linhas > 0 ? q.Linhas : LeitorImagemFolha::PixelsMaximos / q.PixelsPorLinha;
+    if (q.Dados.size() + tamanho > qint64(q.BytesPorLinha) * linhas) {
+        erro = QStringLiteral("O scanner enviou mais dados do que a página que anunciou. Digitalize a folha novamente.");
+        return false;
+    }
+    q.Dados.append(dados, tamanho);
+    return true;
 }
 
 bool TMontadorImagemScanner::FecharQuadro(QString &erro)
@@ -259,11 +281,23 @@ TScanner::~TScanner()
 {
     Matar();
     // Helpers that answered but are still ending their session.
-    for (QProcess *p : findChildren<QProcess *>()) {
-        p->disconnect();
-        p->kill();
-        p->waitForFinished(2000);
+    for (QProcess *p : findChildren<QProcess *>())
+        Descartar(p);
+}
+
+void TScanner::Descartar(QProcess *p)
+{
+    p->disconnect();
+    if (p->state() == QProcess::NotRunning) {
+        p->deleteLater();
+        return;
     }
+    // Killed and reaped when it ends, never waited for on the window's
+    // thread: a driver stuck in the kernel may take its time to let go. The
+    // application keeps it meanwhile (a QProcess deleted while running waits).
+    p->setParent(QCoreApplication::instance());
+    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    p->kill();
 }
 
 QString TScanner::CaminhoAuxiliar()
@@ -348,12 +382,7 @@ void TScanner::Matar()
         return;
     QProcess *p = FProcesso;
     FProcesso = nullptr;
-    p->disconnect(this);
-    if (p->state() != QProcess::NotRunning) {
-        p->kill();
-        p->waitForFinished(2000);
-    }
-    p->deleteLater();
+    Descartar(p);
 }
 
 void TScanner::Liberar()
@@ -383,7 +412,14 @@ void TScanner::LerSaida()
     while (FOperacao != TOperacao::Nenhuma && inicio < FBuffer.size()) {
         if (FBytesEsperados > 0) {
             const qsizetype n = std::min(FBytesEsperados, FBuffer.size() - inicio);
-            FMontador.Adicionar(FBuffer.constData() + inicio, n);
+            QString erro;
+            if (FErro.isEmpty() && !FMontador.Adicionar(FBuffer.constData() + inicio, n, erro)) {
+                // Stop the helper now rather than take its bytes to the end.
+                FErro = erro;
+                Matar();
+                Encerrar(TResultadoAquisicao::Falha, erro);
+                return;
+            }
             inicio += n;
             FBytesEsperados -= n;
             continue;

@@ -40,7 +40,9 @@ public:
     // Frame formats and depths as SANE gives them (SANE_Frame).
     bool IniciarQuadro(int formato, int bytesPorLinha, int pixelsPorLinha, int linhas, int profundidade, double xdpi,
                        double ydpi, QString &erro);
-    void Adicionar(const char *dados, qsizetype tamanho);
+    // False (and nothing kept) when the frame would grow past what it
+    // announced, or past the largest sheet when it announced no height.
+    bool Adicionar(const char *dados, qsizetype tamanho, QString &erro);
     // The device ended the frame: its bytes must be exactly bytes per line
     // times lines (a whole number of lines when the device did not know them).
     bool FecharQuadro(QString &erro);
@@ -112,6 +114,8 @@ private:
     void Encerrar(TResultadoAquisicao resultado, const QString &mensagem);
     void EncerrarListagem(const QString &erro);
     void Matar();
+    // Kills a helper and lets it be reaped later, without waiting.
+    static void Descartar(QProcess *p);
     void Liberar();
 
     QProcess *FProcesso = nullptr;

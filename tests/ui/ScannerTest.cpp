@@ -241,8 +241,8 @@ TEST(TMontadorImagemScanner, AcceptsAPageOnlyWhenEveryAnnouncedByteArrived)
     {
         TMontadorImagemScanner m;
         ASSERT_TRUE(m.IniciarQuadro(SANE_FRAME_RGB, 12, 4, 3, 8, 150, 150, erro));
-        m.Adicionar(linha.constData(), 12);
-        m.Adicionar(linha.constData(), 12);
+        EXPECT_TRUE(m.Adicionar(linha.constData(), 12, erro));
+        EXPECT_TRUE(m.Adicionar(linha.constData(), 12, erro));
         EXPECT_EQ(m.Percentual(), 66);
         EXPECT_FALSE(m.FecharQuadro(erro)); // a normal end after two of three lines
         EXPECT_EQ(erro, QStringLiteral("A folha não chegou inteira do scanner (24 de 36 bytes). Digitalize a folha novamente."));
@@ -251,13 +251,13 @@ TEST(TMontadorImagemScanner, AcceptsAPageOnlyWhenEveryAnnouncedByteArrived)
         TMontadorImagemScanner m;
         ASSERT_TRUE(m.IniciarQuadro(SANE_FRAME_GRAY, 4, 4, -1, 8, 200, 100, erro));
         EXPECT_EQ(m.Percentual(), -1);
-        m.Adicionar(linha.constData(), 10);
+        EXPECT_TRUE(m.Adicionar(linha.constData(), 10, erro));
         EXPECT_FALSE(m.FecharQuadro(erro)); // not a whole number of lines
     }
     {
         TMontadorImagemScanner m;
         ASSERT_TRUE(m.IniciarQuadro(SANE_FRAME_GRAY, 4, 4, -1, 8, 200, 100, erro));
-        m.Adicionar(linha.constData(), 12);
+        EXPECT_TRUE(m.Adicionar(linha.constData(), 12, erro));
         ASSERT_TRUE(m.FecharQuadro(erro));
         const QImage imagem = m.Imagem(erro);
         EXPECT_EQ(imagem.size(), QSize(4, 3));
@@ -269,7 +269,7 @@ TEST(TMontadorImagemScanner, AcceptsAPageOnlyWhenEveryAnnouncedByteArrived)
         TMontadorImagemScanner m;
         ASSERT_TRUE(m.IniciarQuadro(SANE_FRAME_GRAY, 1, 8, 1, 1, 150, 150, erro));
         const char bits = '\xa0';
-        m.Adicionar(&bits, 1);
+        EXPECT_TRUE(m.Adicionar(&bits, 1, erro));
         ASSERT_TRUE(m.FecharQuadro(erro));
         const QImage imagem = m.Imagem(erro);
         EXPECT_EQ(qGray(imagem.pixel(0, 0)), 0);
@@ -279,6 +279,39 @@ TEST(TMontadorImagemScanner, AcceptsAPageOnlyWhenEveryAnnouncedByteArrived)
     {
         TMontadorImagemScanner m;
         EXPECT_FALSE(m.IniciarQuadro(SANE_FRAME_RGB, 5, 4, 3, 8, 150, 150, erro)); // shorter than its pixels
+    }
+}
+
+// Memory is reserved from what the helper declares: a helper that declares
+// more than the largest sheet, or sends more than it declared, is refused
+// before the bytes are kept.
+TEST(TMontadorImagemScanner, RefusesDeclaredOrSentSizesBeyondTheLargestSheet)
+{
+    QString erro;
+    {
+        TMontadorImagemScanner m;
+        EXPECT_FALSE(m.IniciarQuadro(SANE_FRAME_RGB, 3 * 20000, 20000, 20000, 8, 600, 600, erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("20000 × 20000 pixels"))) << erro.toStdString();
+    }
+    {
+        TMontadorImagemScanner m;
+        EXPECT_FALSE(m.IniciarQuadro(SANE_FRAME_GRAY, 2000000000, 4, 3, 8, 150, 150, erro)); // padding beyond reason
+    }
+    {
+        TMontadorImagemScanner m;
+        ASSERT_TRUE(m.IniciarQuadro(SANE_FRAME_GRAY, 4, 4, 2, 8, 150, 150, erro));
+        const QByteArray tres(12, '\x10');
+        EXPECT_FALSE(m.Adicionar(tres.constData(), 12, erro));
+        EXPECT_EQ(erro, QStringLiteral("O scanner enviou mais dados do que a página que anunciou. Digitalize a folha novamente."));
+    }
+    {
+        // Without a declared height, up to the largest sheet's pixels.
+        TMontadorImagemScanner m;
+        ASSERT_TRUE(m.IniciarQuadro(SANE_FRAME_GRAY, 7016, 7016, -1, 8, 600, 600, erro));
+        const QByteArray linha(7016, '\x10');
+        for (int i = 0; i < 9921; ++i)
+            ASSERT_TRUE(m.Adicionar(linha.constData(), linha.size(), erro));
+        EXPECT_FALSE(m.Adicionar(linha.constData(), linha.size(), erro));
     }
 }
 
@@ -295,7 +328,7 @@ TEST(TMontadorImagemScanner, KeepsOnlyAPlausibleStatedResolution)
         QString erro;
         TMontadorImagemScanner m;
         ASSERT_TRUE(m.IniciarQuadro(SANE_FRAME_GRAY, 4, 4, 1, 8, c.X, c.Y, erro));
-        m.Adicionar("\x10\x20\x30\x40", 4);
+        EXPECT_TRUE(m.Adicionar("\x10\x20\x30\x40", 4, erro));
         ASSERT_TRUE(m.FecharQuadro(erro));
         const QImage imagem = m.Imagem(erro);
         ASSERT_FALSE(imagem.isNull()) << erro.toStdString();
