@@ -5,6 +5,11 @@
 
 #include "IniFile.h"
 
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QSet>
 
@@ -192,16 +197,28 @@ private:
         FAccepted.insert(name);
 
         const QString target = QStringLiteral("log4j.appender.") + name;
-        Set(target, className);
 
         QString file = Value(key + QStringLiteral(".File"), &found);
-        if (found) {
-            if (isTrue(Value(key + QStringLiteral(".AppDir"))))
-                file = QDir::cleanPath(QDir(FAppDir).filePath(file));
-            Set(target + QStringLiteral(".File"), file);
+        if (found && isTrue(Value(key + QStringLiteral(".AppDir"))))
+            file = QDir::cleanPath(QDir(FAppDir).filePath(file));
+        if (found && !ArquivoComumOuAusente(file)) {
+            // Opening a FIFO would block the program for ever, a device would
+            // take the log's lines: the log goes to the standard error.
+            LogLog::warn(ls(QStringLiteral("O arquivo do log [%1] não é um arquivo comum (é um pipe, um dispositivo ou uma pasta); "
+                                           "o log vai para a saída de erro.")
+                                .arg(file)));
+            Set(target, QStringLiteral("org.apache.log4j.ConsoleAppender"));
+            Set(target + QStringLiteral(".Target"), QStringLiteral("System.err"));
+            className = QStringLiteral("org.apache.log4j.ConsoleAppender");
+            found = false;
+        } else {
+            Set(target, className);
         }
+        if (found)
+            Set(target + QStringLiteral(".File"), file);
         // Only "true" continues an existing file; anything else replaces it.
-        Set(target + QStringLiteral(".Append"), isTrue(Value(key + QStringLiteral(".Append"))) ? QStringLiteral("true") : QStringLiteral("false"));
+        if (!className.endsWith(QLatin1String("ConsoleAppender")))
+            Set(target + QStringLiteral(".Append"), isTrue(Value(key + QStringLiteral(".Append"))) ? QStringLiteral("true") : QStringLiteral("false"));
         // Messages are Portuguese: write UTF-8 whatever the locale.
         Set(target + QStringLiteral(".Encoding"), QStringLiteral("UTF-8"));
 
@@ -235,6 +252,15 @@ private:
         }
         Set(target + QStringLiteral(".layout"), layoutClass);
         return true;
+    }
+
+    // A log file is a regular file, or one the appender will create.
+    static bool ArquivoComumOuAusente(const QString &arquivo)
+    {
+        struct stat info {};
+        if (::stat(QFile::encodeName(arquivo).constData(), &info) != 0)
+            return errno == ENOENT;
+        return S_ISREG(info.st_mode);
     }
 
     const QList<QPair<QString, QString>> &FSection;

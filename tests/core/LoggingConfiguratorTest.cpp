@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <ostream>
 #include <stdexcept>
@@ -340,6 +342,31 @@ TEST_F(LoggingTest, UnknownAppenderAndLayoutAreEachReportedOnce)
     EXPECT_EQ(err.count("TConsoleAppender"), 1) << err.constData();
     EXPECT_EQ(err.count("TJsonLayout"), 1) << err.constData();
     EXPECT_EQ(err.count("log4cxx: "), 2) << err.constData();
+}
+
+// A log file that is a FIFO (or a link to one), a device or a folder is not
+// opened: a FIFO would block the program for ever. The log's lines go to
+// the standard error instead, after one line saying why.
+TEST_F(LoggingTest, ALogFileThatIsNoRegularFileSendsTheLogToTheStandardError)
+{
+    const QString fifo = FDir + QStringLiteral("/fifo.log");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = FDir + QStringLiteral("/link.log");
+    ASSERT_TRUE(QFile::link(fifo, link));
+    QDir(FDir).mkpath(QStringLiteral("pasta.log"));
+    for (const QString &arquivo : {fifo, link, QStringLiteral("/dev/null"), FDir + QStringLiteral("/pasta.log")}) {
+        SCOPED_TRACE(arquivo.toStdString());
+        TStderrCapture diagnostics(FDir + QStringLiteral("/stderr.txt"));
+        ASSERT_TRUE(Configure(QStringLiteral("[Logging]\nlog4delphi.rootLogger=INFO, A\nlog4delphi.appender.A=TFileAppender\n"
+                                             "log4delphi.appender.A.File=%1\n")
+                                  .arg(arquivo)));
+        TLogger::GetInstance().Info(QStringLiteral("linha do log"));
+        const QString err = QString::fromUtf8(diagnostics.Text());
+        EXPECT_TRUE(err.contains(QStringLiteral("O arquivo do log [%1] não é um arquivo comum").arg(arquivo))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("linha do log"))) << err.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(fifo).exists());
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
 }
 
 TEST_F(LoggingTest, DebugKeyTurnsOnTheLibrarysDiagnostics)
