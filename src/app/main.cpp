@@ -1,6 +1,7 @@
 #include "core/Exceptions.h"
 #include "core/General.h"
 #include "core/TravaInstalacao.h"
+#include "ui/DemonstracaoMarcacao.h"
 #include "ui/DorvApplication.h"
 #include "ui/DorvProgram.h"
 #include "ui/MessageBoxPresenter.h"
@@ -18,8 +19,6 @@ int main(int argc, char *argv[])
     // of the point where it is raised, so stack tracking needs no switching on.
     TDorvApplication app(argc, argv);
 
-    SetMessagePresenter(std::make_unique<TMessageBoxPresenter>());
-
     TDemonstracaoMarcacao::ROpcoes demonstracao;
     QString erroArgumentos;
     const bool demonstrar = TDemonstracaoMarcacao::LerArgumentos(QCoreApplication::arguments(), demonstracao, erroArgumentos);
@@ -27,18 +26,35 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", erroArgumentos.toLocal8Bit().constData());
         return 2;
     }
+    // A demonstration that ends by itself runs unattended: a message box
+    // would wait for good.
+    if (demonstrar && demonstracao.SairAoTerminar)
+        SetMessagePresenter(std::make_unique<TMensagensNoTerminal>());
+    else
+        SetMessagePresenter(std::make_unique<TMessageBoxPresenter>());
 
     // A second start brings the running window to the front and ends at
     // once, without a window or a message. The installation's lock may also
     // be held by dorv-cli restoring a backup: that is said, not kept silent.
+    // A demonstration that cannot start has played nothing: a failure.
     TSingleInstance instance(TSingleInstance::DefaultKey());
     if (!instance.TryBecomePrimary()) {
         if (instance.Holder() == TTravaInstalacao::NomeDorvCli) {
             const QString mensagem = QStringLiteral("Uma restauração de cópia de segurança está em andamento nesta instalação. "
                                                     "Aguarde o seu término e abra o programa novamente.");
-            std::fprintf(stderr, "%s\n", mensagem.toLocal8Bit().constData());
-            std::fflush(stderr);
+            if (!(demonstrar && demonstracao.SairAoTerminar)) {
+                std::fprintf(stderr, "%s\n", mensagem.toLocal8Bit().constData());
+                std::fflush(stderr);
+            }
             MyMessageDlg(mensagem, TTipoMensagem::tmInformacao, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
+            return 1;
+        }
+        if (demonstrar) {
+            std::fprintf(stderr, "%s\n",
+                         QStringLiteral("O Dorv já está aberto nesta instalação: a demonstração da marcação não pôde começar. "
+                                        "Feche-o e tente novamente.")
+                             .toLocal8Bit()
+                             .constData());
             return 1;
         }
         instance.ActivateRunning();

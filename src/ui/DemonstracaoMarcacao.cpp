@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <cstdio>
+
 bool TDemonstracaoMarcacao::LerArgumentos(const QStringList &argumentos, ROpcoes &opcoes, QString &erro)
 {
     const qsizetype i = argumentos.indexOf(QStringLiteral("--demonstrar-marcacao"));
@@ -31,6 +33,13 @@ bool TDemonstracaoMarcacao::LerArgumentos(const QStringList &argumentos, ROpcoes
             erro = QStringLiteral("--intervalo precisa de um número de milissegundos.");
     }
     return true;
+}
+
+int TMensagensNoTerminal::Show(const QString &text, TTipoMensagem, TBotoesMensagem botoes, TBotaoPadrao padrao)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return CodigoBotaoPadrao(botoes, padrao);
 }
 
 TDemonstracaoMarcacao::TDemonstracaoMarcacao(const ROpcoes &opcoes)
@@ -57,6 +66,14 @@ QString TDemonstracaoMarcacao::Executar(QWidget *janela)
         DORV_ASSERT(passo3 != nullptr, QStringLiteral("O passo 3 do assistente não é a análise."));
         TReproducaoMarcacao reproducao(*passo3);
         reproducao.SetIntervalo(FOpcoes.IntervaloMs);
+        // The examinee's own data may hold sub-tests marked by hand: they are
+        // left out, and said so, as are the questions the screen asked.
+        reproducao.SetDeixarDeForaOsJaAnalisados(true);
+        reproducao.SetAoInformar([](const QString &linha) {
+            std::printf("%s\n", linha.toLocal8Bit().constData());
+            std::fflush(stdout);
+            TLogger::GetInstance().Info(QStringLiteral("Demonstração da marcação: %1").arg(linha));
+        });
         TFolhasDeTeste &folhas = FCandidato->GetAvaliacao()->GetFolhasDeTeste();
         int folhasComVerdade = 0;
         for (int i = 0; i < folhas.GetCount(); ++i) {
@@ -69,7 +86,7 @@ QString TDemonstracaoMarcacao::Executar(QWidget *janela)
             const QString falha = reproducao.ReproduzirFolha(folha, verdade);
             if (!falha.isEmpty())
                 return QStringLiteral("Folha %1: %2").arg(folha.GetNomeArquivo(), falha);
-            FQtdSubtestes += static_cast<int>(verdade.Subtestes.size()) - static_cast<int>(reproducao.GetIgnorados().size());
+            FQtdSubtestes += reproducao.GetQtdReproduzidos();
             TLogger::GetInstance().Info(QStringLiteral("Demonstração da marcação: folha %1 marcada.").arg(folha.GetNomeArquivo()));
         }
         if (folhasComVerdade == 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/General.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,4 +47,13 @@ private:
     std::unique_ptr<TCandidato> FCandidato;
     std::unique_ptr<TfrmAdicionarTeste> FWizard;
     int FQtdSubtestes = 0;
+};
+
+// The messages of a demonstration that ends by itself (--sair-ao-terminar):
+// nobody is there to close a message box, so each message goes to the
+// standard error and is answered with its default button.
+class TMensagensNoTerminal : public IMessagePresenter
+{
+public:
+    int Show(const QString &text, TTipoMensagem tipo, TBotoesMensagem botoes, TBotaoPadrao padrao) override;
 };

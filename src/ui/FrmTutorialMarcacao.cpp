@@ -200,8 +200,12 @@ QString TfrmTutorialMarcacao::Reproduzir()
         DORV_ASSERT(passo3 != nullptr, QStringLiteral("O passo 3 do assistente não é a análise."));
         TReproducaoMarcacao reproducao(*passo3);
         reproducao.SetIntervalo(FIntervalo);
-        // The instruction is taken up at every pause of the play.
+        // The instruction is taken up at every pause of the play; what the
+        // replay answered for the user goes to the log, not on top.
         reproducao.SetAoPausar([this] { AcompanharInstrucao(); });
+        reproducao.SetAoInformar([this](const QString &linha) {
+            TLogger::GetInstance().Info(QStringLiteral("Tutorial de %1: %2").arg(NomeTipoFolha(FTipoFolha), linha));
+        });
         FReproducao = &reproducao;
         if (FFecharAoParar)
             reproducao.Parar();
@@ -228,7 +232,7 @@ QString TfrmTutorialMarcacao::Reproduzir()
                 return falha == TReproducaoMarcacao::MensagemParada ? falha
                                                                      : QStringLiteral("Folha %1: %2").arg(folha.GetNomeArquivo(), falha);
             }
-            FQtdSubtestes += static_cast<int>(verdade.Subtestes.size()) - static_cast<int>(reproducao.GetIgnorados().size());
+            FQtdSubtestes += reproducao.GetQtdReproduzidos();
         }
         FReproducao = nullptr;
         return QString();

@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -21,9 +23,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScrollBar>
+#include <QPointer>
+#include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -149,12 +153,125 @@ RFolhaVerdade RFolhaVerdade::Ler(const QString &arquivo)
     return verdade;
 }
 
+// --- The question of the resolution -----------------------------------------------
+
+// Step 3 may ask, in a modal dialog, the resolution of a sheet image that
+// states none while the sheet opens. The replay answers it as a person who
+// knows the sheet would: the truth file's resolution in its field, then OK.
+// Nothing happens while no such dialog shows.
+class TReproducaoMarcacao::TPerguntaResolucao : public QObject
+{
+public:
+    TPerguntaResolucao(const QString &folha, int dpi, std::function<void(const QString &)> aoInformar)
+        : FFolha(folha)
+        , FDpi(dpi)
+        , FAoInformar(std::move(aoInformar))
+    {
+        qApp->installEventFilter(this);
+        // One open already, shown before the replay looked, is answered too.
+        for (QWidget *janela : QApplication::topLevelWidgets()) {
+            if (EhAPergunta(janela) && janela->isVisible())
+                Agendar(janela);
+        }
+    }
+    ~TPerguntaResolucao() override { qApp->removeEventFilter(this); }
+
+    // Empty unless a question came that could not be answered.
+    const QString &Falha() const { return FFalha; }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Show && objeto->isWidgetType() && EhAPergunta(static_cast<QWidget *>(objeto)))
+            Agendar(static_cast<QWidget *>(objeto));
+        return false;
+    }
+
+private:
+    static bool EhAPergunta(const QWidget *janela)
+    {
+        return janela->isWindow() && qobject_cast<const QDialog *>(janela) != nullptr
+            && janela->objectName() == QLatin1String("frmResolucaoImagem");
+    }
+
+    // Answered from the dialog's own event loop, once it runs.
+    void Agendar(QWidget *janela)
+    {
+        const QPointer<QDialog> dialogo = static_cast<QDialog *>(janela);
+        QTimer::singleShot(0, this, [this, dialogo] {
+            if (!dialogo.isNull() && dialogo->isVisible())
+                Responder(*dialogo);
+        });
+    }
+
+    void Responder(QDialog &dialogo)
+    {
+        auto *campo = dialogo.findChild<QSpinBox *>(QStringLiteral("edtResolucao"));
+        QAbstractButton *ok = nullptr;
+        if (auto *caixa = dialogo.findChild<QDialogButtonBox *>())
+            ok = caixa->button(QDialogButtonBox::Ok);
+        QString falha;
+        if (FDpi <= 0) {
+            falha = QStringLiteral("A tela perguntou a resolução da imagem da folha %1, mas o arquivo de marcações não a informa.")
+                        .arg(FFolha);
+        } else if (campo == nullptr || ok == nullptr || !ok->isEnabled()) {
+            falha = QStringLiteral("A pergunta da resolução da imagem da folha %1 não tem o campo da resolução e o botão OK.")
+                        .arg(FFolha);
+        } else {
+            campo->setValue(FDpi);
+            if (campo->value() != FDpi)
+                falha = QStringLiteral("A pergunta da resolução da imagem da folha %1 não aceita %2 dpi.").arg(FFolha).arg(FDpi);
+        }
+        if (falha.isEmpty()) {
+            const QPoint centro = ok->rect().center();
+            for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent evento(tipo, QPointF(centro), QPointF(ok->mapToGlobal(centro)), Qt::LeftButton,
+                                   tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(ok, &evento);
+            }
+            if (dialogo.isVisible() || dialogo.result() != QDialog::Accepted)
+                falha = QStringLiteral("A pergunta da resolução da imagem da folha %1 não aceitou a resposta de %2 dpi.")
+                            .arg(FFolha)
+                            .arg(FDpi);
+        }
+        if (!falha.isEmpty()) {
+            if (FFalha.isEmpty())
+                FFalha = falha;
+            // Left open, it would hold the screen for good.
+            if (dialogo.isVisible())
+                dialogo.reject();
+            return;
+        }
+        if (FAoInformar)
+            FAoInformar(QStringLiteral("Folha %1: a tela perguntou a resolução da imagem; respondida com %2 dpi.").arg(FFolha).arg(FDpi));
+    }
+
+    QString FFolha;
+    int FDpi;
+    std::function<void(const QString &)> FAoInformar;
+    QString FFalha;
+};
+
 // --- Replay --------------------------------------------------------------------------
 
 TReproducaoMarcacao::TReproducaoMarcacao(TfrmPasso3 &tela)
     : FTela(tela)
 {
+    // What the view itself took from each gesture, to check it against the truth.
+    TVisualizadorFolha *view = FTela.Visualizador();
+    QObject::connect(view, &TVisualizadorFolha::MouseSolto, &FReceptor, [this](Qt::MouseButton botao, const QPoint &pixel) {
+        if (botao != Qt::LeftButton)
+            return;
+        ++FSolturas;
+        FPixelSolto = pixel;
+    });
+    QObject::connect(view, &TVisualizadorFolha::NovoObjeto, &FReceptor, [this, view](int handle) {
+        ++FNovosObjetos;
+        FPontosNovoObjeto = view->ExisteObjeto(handle) ? view->GetPontos(handle) : QVector<QPoint>();
+    });
 }
+
+TReproducaoMarcacao::~TReproducaoMarcacao() = default;
 
 const QString TReproducaoMarcacao::MensagemParada = QStringLiteral("A demonstração foi interrompida.");
 
@@ -179,6 +296,12 @@ QString TReproducaoMarcacao::ReproduzirFolha(TFolhaDeTeste &folha, const RFolhaV
 {
     TMensagensDaReproducao mensagens;
     gMensagens = &mensagens;
+    // A question of the resolution may come as the sheet opens and each time
+    // the screen reads it again after a confirmation.
+    TPerguntaResolucao pergunta(folha.GetNomeArquivo(), verdade.DpiX, FAoInformar);
+    FPergunta = &pergunta;
+    FDeixadosDeFora.clear();
+    FQtdReproduzidos = 0;
     QString falha;
     try {
         // A click on the sheet's node in the tree.
@@ -196,17 +319,24 @@ QString TReproducaoMarcacao::ReproduzirFolha(TFolhaDeTeste &folha, const RFolhaV
         VerificarMensagens(QStringLiteral("abrir a folha"));
         if (FTela.GetFolhaAtual() != &folha)
             Falhar(QStringLiteral("A folha %1 não foi aberta.").arg(folha.GetNumeroFolhaAsString()));
-        FIgnorados.clear();
+        if (!FTela.EsperarImagem())
+            Falhar(QStringLiteral("A imagem da folha não pôde ser lida."));
+        VerificarMensagens(QStringLiteral("abrir a folha"));
         for (const RSubtesteVerdade &s : verdade.Subtestes) {
-            // A sub-test the assessment already holds for that hand (on this
-            // or another sheet of the same type) cannot be chosen again.
+            // The menu offers a sub-test of a hand once per assessment.
             bool disponivel = false;
             for (const RItemTesteDisponivel &item : folha.ListaTestesDisponiveis(s.Mao)) {
                 if (item.TipoTeste == s.Tipo && item.SubTipo == s.SubTipo)
                     disponivel = item.Disponivel;
             }
+            const QString nome = QStringLiteral("%1 da Mão %2").arg(NomeTeste(s.Tipo, s.SubTipo), NomeMao(s.Mao));
             if (!disponivel) {
-                FIgnorados << QStringLiteral("%1 da Mão %2").arg(NomeTeste(s.Tipo, s.SubTipo), NomeMao(s.Mao));
+                if (!FDeixarDeFora)
+                    Falhar(QStringLiteral("%1: a avaliação já tem este subteste.").arg(nome));
+                FDeixadosDeFora << nome;
+                if (FAoInformar)
+                    FAoInformar(QStringLiteral("Folha %1: %2 deixado de fora; a avaliação já tem este subteste.")
+                                    .arg(folha.GetNomeArquivo(), nome));
                 continue;
             }
             if (FAoIniciarSubteste)
@@ -214,10 +344,16 @@ QString TReproducaoMarcacao::ReproduzirFolha(TFolhaDeTeste &folha, const RFolhaV
             falha = ReproduzirSubteste(s);
             if (!falha.isEmpty())
                 break;
+            ++FQtdReproduzidos;
+        }
+        if (falha.isEmpty() && !verdade.Subtestes.empty() && FQtdReproduzidos == 0) {
+            Falhar(QStringLiteral("Nenhum subteste da folha pôde ser marcado: a avaliação já tem todos (%1).")
+                       .arg(FDeixadosDeFora.join(QStringLiteral(", "))));
         }
     } catch (const EAppException &e) {
         falha = e.Message();
     }
+    FPergunta = nullptr;
     gMensagens = nullptr;
     return falha;
 }
@@ -234,6 +370,7 @@ QString TReproducaoMarcacao::ReproduzirSubteste(const RSubtesteVerdade &subteste
     try {
         if (!FTela.EsperarImagem())
             Falhar(QStringLiteral("A imagem da folha não pôde ser lida."));
+        VerificarMensagens(QStringLiteral("abrir a folha"));
         if (FTela.GetEstadoDoTeste() != TfrmPasso3::EstadoFolhaAberta)
             Falhar(QStringLiteral("A tela não está pronta para selecionar a área."));
         FTemposDeSoltura.clear();
@@ -243,11 +380,12 @@ QString TReproducaoMarcacao::ReproduzirSubteste(const RSubtesteVerdade &subteste
         FGirada = subteste.Mao == TMao::Esquerda
             && (subteste.Tipo == TTiposDeTeste::Escadas || subteste.Tipo == TTiposDeTeste::Circulos);
         for (const RMarcaVerdade &marca : subteste.Marcas)
-            Marcar(marca, subteste);
+            Marcar(marca);
         FTempoAnalisar = ClicarBotao(FTela.btExecutarAnalise);
         VerificarMensagens(QStringLiteral("analisar"));
         if (FTela.GetEstadoDoTeste() != TfrmPasso3::EstadoAnalisado)
             Falhar(QStringLiteral("A análise não foi executada."));
+        CompararValores(subteste);
         ClicarBotao(FConfirmar ? FTela.btConfirmarAnalise : FTela.btUndo);
         VerificarMensagens(QStringLiteral("confirmar a análise"));
         if (FTela.GetEstadoDoTeste() != TfrmPasso3::EstadoFolhaAberta)
@@ -265,6 +403,8 @@ QString TReproducaoMarcacao::ReproduzirSubteste(const RSubtesteVerdade &subteste
 
 void TReproducaoMarcacao::VerificarMensagens(const QString &passo)
 {
+    if (FPergunta != nullptr && !FPergunta->Falha().isEmpty())
+        Falhar(FPergunta->Falha());
     if (gMensagens == nullptr)
         return;
     for (const auto &m : gMensagens->Presenter().Mensagens()) {
@@ -273,31 +413,97 @@ void TReproducaoMarcacao::VerificarMensagens(const QString &passo)
     }
 }
 
-void TReproducaoMarcacao::MostrarPixels(const QVector<QPoint> &visiveis)
+// --- Values -----------------------------------------------------------------------------
+
+namespace {
+
+// The values the screen lists under a test's node ("Nome = valor"), by name.
+QMap<QString, QString> ValoresListados(const QTreeWidgetItem *node)
+{
+    QMap<QString, QString> valores;
+    if (node == nullptr)
+        return valores;
+    const QLatin1String separador(" = ");
+    for (int i = 0; i < node->childCount(); ++i) {
+        const QString texto = node->child(i)->text(0);
+        const qsizetype posicao = texto.lastIndexOf(separador);
+        if (posicao > 0)
+            valores.insert(texto.left(posicao), texto.mid(posicao + separador.size()));
+    }
+    return valores;
+}
+
+} // namespace
+
+void TReproducaoMarcacao::CompararValores(const RSubtesteVerdade &subteste)
+{
+    if (subteste.Valores.isEmpty())
+        return;
+    // Values that need a partner test still missing are not listed; every
+    // one listed must be the truth's, and one at least must be there.
+    const QMap<QString, QString> listados = ValoresListados(FTela.NodeTesteAtual());
+    const QLocale local;
+    int comparados = 0;
+    for (auto it = listados.begin(); it != listados.end(); ++it) {
+        if (!subteste.Valores.contains(it.key()))
+            continue;
+        bool ok = false;
+        const double valor = local.toDouble(it.value(), &ok);
+        const double esperado = subteste.Valores.value(it.key());
+        if (!ok || std::abs(valor - esperado) > ToleranciaListada + 1e-9) {
+            Falhar(QStringLiteral("A análise listou %1 = %2, e o arquivo de marcações dá %3.")
+                       .arg(it.key(), it.value(), local.toString(esperado, 'f', 3)));
+        }
+        ++comparados;
+    }
+    if (comparados == 0) {
+        Falhar(QStringLiteral("A análise não listou nenhum dos valores do arquivo de marcações (%1).")
+                   .arg(QStringList(subteste.Valores.keys()).join(QStringLiteral(", "))));
+    }
+}
+
+// --- Gestures ---------------------------------------------------------------------------
+
+QRect TReproducaoMarcacao::PartePrincipal() const
+{
+    // A margin around gestures, so that no point lies on the view's edge.
+    const int margem = 24;
+    const QRect tela = FTela.Visualizador()->viewport()->rect();
+    return tela.adjusted(margem, margem, -margem, -margem);
+}
+
+void TReproducaoMarcacao::MostrarPixels(const QVector<QPoint> &pixels)
 {
     TVisualizadorFolha &view = *FTela.Visualizador();
-    QRect alvo;
-    for (const QPoint &p : visiveis)
-        alvo |= QRect(p, QSize(1, 1));
-    // A margin around the gesture, so that no point lies on the edge.
-    const int margem = 24;
-    const QSize tela = view.viewport()->size() - QSize(2 * margem, 2 * margem);
-    double zoom = 100.0;
-    if (alvo.width() > tela.width() || alvo.height() > tela.height())
-        zoom = std::floor(100.0 * std::min(double(tela.width()) / alvo.width(), double(tela.height()) / alvo.height()));
-    if (std::abs(view.GetZoom() - zoom) > 1e-9)
-        view.SetZoom(zoom);
-    const QRect visivel(QPoint(margem, margem), tela);
+    // A screen pixel must not cover more than one image pixel, or a mouse
+    // could not point at every one of them.
+    if (view.GetZoom() < 100.0)
+        view.SetZoom(100.0);
+    const QRect parte = PartePrincipal();
     bool todos = true;
-    for (const QPoint &p : visiveis)
-        todos = todos && visivel.contains(NaTela(p));
-    if (!todos)
-        view.centerOn(QRectF(alvo).center());
-    Pausa(0);
-    for (const QPoint &p : visiveis) {
-        if (!view.viewport()->rect().contains(NaTela(p)))
-            Falhar(QStringLiteral("O ponto (%1, %2) não pôde ser mostrado na tela.").arg(p.x()).arg(p.y()));
+    for (const QPoint &p : pixels)
+        todos = todos && parte.contains(NaTela(p));
+    if (!todos) {
+        QRect alvo;
+        for (const QPoint &p : pixels)
+            alvo |= QRect(p, QSize(1, 1));
+        const double escala = view.GetZoom() / 100.0;
+        // A gesture larger than the view is followed as it is made.
+        const bool cabe = alvo.width() * escala <= parte.width() && alvo.height() * escala <= parte.height();
+        view.centerOn(cabe ? QRectF(alvo).center() : QRectF(QRect(pixels.first(), QSize(1, 1))).center());
     }
+    Pausa(0);
+    if (!view.viewport()->rect().contains(NaTela(pixels.first()))) {
+        const QPoint p = NaFolha(pixels.first());
+        Falhar(QStringLiteral("O ponto (%1, %2) não pôde ser mostrado na tela.").arg(p.x()).arg(p.y()));
+    }
+}
+
+void TReproducaoMarcacao::SeguirPixel(const QPoint &pixel)
+{
+    TVisualizadorFolha &view = *FTela.Visualizador();
+    if (!PartePrincipal().contains(NaTela(pixel)))
+        view.centerOn(QRectF(QRect(pixel, QSize(1, 1))).center());
 }
 
 QPoint TReproducaoMarcacao::NaTela(const QPoint &pixel) const
@@ -317,6 +523,30 @@ QPoint TReproducaoMarcacao::NaTela(const QPoint &pixel) const
     return centro.toPoint();
 }
 
+QPoint TReproducaoMarcacao::NaTelaConferido(const QPoint &pixel) const
+{
+    const QPoint posicao = NaTela(pixel);
+    const QPoint recebido = FTela.Visualizador()->PixelEm(QPointF(posicao));
+    if (recebido != pixel) {
+        const QPoint a = NaFolha(recebido), b = NaFolha(pixel);
+        Falhar(QStringLiteral("O mouse cairia no pixel (%1, %2) da folha, e não no (%3, %4) do arquivo de marcações (zoom de %5%).")
+                   .arg(a.x())
+                   .arg(a.y())
+                   .arg(b.x())
+                   .arg(b.y())
+                   .arg(FTela.Visualizador()->GetZoom(), 0, 'f', 1));
+    }
+    return posicao;
+}
+
+QPoint TReproducaoMarcacao::NaFolha(const QPoint &pixel) const
+{
+    if (!FRecortada)
+        return pixel;
+    return FGirada ? QPoint(FAreaRecortada.right() - pixel.x(), FAreaRecortada.bottom() - pixel.y())
+                   : pixel + FAreaRecortada.topLeft();
+}
+
 void TReproducaoMarcacao::Mouse(int tipo, const QPoint &posicao, Qt::MouseButton botao, Qt::MouseButtons botoes)
 {
     QWidget *alvo = FTela.Visualizador()->viewport();
@@ -327,30 +557,69 @@ void TReproducaoMarcacao::Mouse(int tipo, const QPoint &posicao, Qt::MouseButton
 
 void TReproducaoMarcacao::Arrastar(const QPoint &a, const QPoint &b)
 {
-    Mouse(QEvent::MouseMove, a, Qt::NoButton, Qt::NoButton);
-    Mouse(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
-    // About a third of the pause for the whole drag.
+    MostrarPixels({a, b});
+    const QPoint inicio = NaTelaConferido(a);
+    Mouse(QEvent::MouseMove, inicio, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, inicio, Qt::LeftButton, Qt::LeftButton);
+    // About a third of the pause for the whole drag; the view scrolls along
+    // when the pointer would leave it.
     const int passos = FIntervalo > 0 ? 12 : 4;
     for (int i = 1; i <= passos; ++i) {
         if (FIntervalo > 0)
             Pausa(FIntervalo / 36);
-        Mouse(QEvent::MouseMove, a + (b - a) * i / passos, Qt::NoButton, Qt::LeftButton);
+        const QPoint p = a + (b - a) * i / passos;
+        SeguirPixel(p);
+        Mouse(QEvent::MouseMove, NaTela(p), Qt::NoButton, Qt::LeftButton);
+    }
+}
+
+void TReproducaoMarcacao::Soltar(const QPoint &pixel)
+{
+    const QPoint posicao = NaTelaConferido(pixel);
+    const int solturas = FSolturas;
+    // The screen handles the release in the event itself; the events then
+    // pending paint what changed (the mark, the instruction).
+    QElapsedTimer relogio;
+    relogio.start();
+    Mouse(QEvent::MouseButtonRelease, posicao, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+    FTemposDeSoltura.push_back(relogio.nsecsElapsed());
+    if (FSolturas == solturas)
+        Falhar(QStringLiteral("A tela não recebeu a soltura do botão do mouse."));
+    if (FPixelSolto != pixel) {
+        const QPoint a = NaFolha(FPixelSolto), b = NaFolha(pixel);
+        Falhar(QStringLiteral("A tela recebeu o pixel (%1, %2) da folha, e não o (%3, %4) do arquivo de marcações.")
+                   .arg(a.x())
+                   .arg(a.y())
+                   .arg(b.x())
+                   .arg(b.y()));
     }
 }
 
 void TReproducaoMarcacao::SelecionarArea(const QRect &area)
 {
-    MostrarPixels({area.topLeft(), area.bottomRight()});
-    const QPoint a = NaTela(area.topLeft());
-    const QPoint b = NaTela(area.bottomRight());
-    Arrastar(a, b);
-    Mouse(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+    FRecortada = false;
+    FGirada = false;
+    Arrastar(area.topLeft(), area.bottomRight());
+    Soltar(area.bottomRight());
+    FTemposDeSoltura.clear();
     Pausa(FIntervalo);
     VerificarMensagens(QStringLiteral("selecionar a área"));
     if (FTela.GetEstadoDoTeste() != TfrmPasso3::EstadoAreaSelecionada)
         Falhar(QStringLiteral("A área não foi selecionada."));
-    // The marks are placed relative to the area the view really took.
-    FAreaRecortada = FTela.Vetorizador().AreaSelecionada();
+    const QRect selecionada = FTela.Vetorizador().AreaSelecionada();
+    if (selecionada != area) {
+        Falhar(QStringLiteral("A tela selecionou a área (%1, %2, %3, %4), e não a (%5, %6, %7, %8) do arquivo de marcações.")
+                   .arg(selecionada.left())
+                   .arg(selecionada.top())
+                   .arg(selecionada.right())
+                   .arg(selecionada.bottom())
+                   .arg(area.left())
+                   .arg(area.top())
+                   .arg(area.right())
+                   .arg(area.bottom()));
+    }
+    FAreaRecortada = selecionada;
 }
 
 QWidget *TReproducaoMarcacao::EsperarPopup(QWidget *diferenteDe, int limiteMs)
@@ -392,6 +661,7 @@ void TReproducaoMarcacao::ClicarNoMenu(QWidget *menu, const QString &texto)
 void TReproducaoMarcacao::EscolherNoMenu(TMao mao, TTiposDeTeste tipo, TSubTiposDeTeste subTipo)
 {
     // A right click over the selected area opens the view's menu.
+    MostrarPixels({FAreaRecortada.center()});
     const QPoint centro = NaTela(FAreaRecortada.center());
     Mouse(QEvent::MouseButtonPress, centro, Qt::RightButton, Qt::RightButton);
     Mouse(QEvent::MouseButtonRelease, centro, Qt::RightButton, Qt::NoButton);
@@ -415,9 +685,11 @@ void TReproducaoMarcacao::EscolherNoMenu(TMao mao, TTiposDeTeste tipo, TSubTipos
     VerificarMensagens(QStringLiteral("escolher o teste"));
     if (FTela.GetEstadoDoTeste() != TfrmPasso3::EstadoTesteEscolhido)
         Falhar(QStringLiteral("O teste não foi escolhido."));
+    // The view now shows the selected area alone.
+    FRecortada = true;
 }
 
-void TReproducaoMarcacao::Marcar(const RMarcaVerdade &marca, const RSubtesteVerdade &)
+void TReproducaoMarcacao::Marcar(const RMarcaVerdade &marca)
 {
     // From the whole sheet to the cropped (and maybe turned) image.
     QVector<QPoint> pontos;
@@ -428,38 +700,46 @@ void TReproducaoMarcacao::Marcar(const RMarcaVerdade &marca, const RSubtesteVerd
     switch (marca.Tipo) {
     case RMarcaVerdade::Reta:
     case RMarcaVerdade::Retangulo: {
-        MostrarPixels(pontos);
-        const QPoint a = NaTela(pontos[0]);
-        const QPoint b = NaTela(pontos[1]);
-        Arrastar(a, b);
-        Soltar(b);
+        const int novos = FNovosObjetos;
+        Arrastar(pontos[0], pontos[1]);
+        Soltar(pontos[1]);
+        // The object drawn, while the marking keeps it on screen, holds both
+        // pixels (a box keeps its upper left corner first).
+        if (FNovosObjetos != novos && FPontosNovoObjeto.size() == 2) {
+            const bool caixa = marca.Tipo == RMarcaVerdade::Retangulo;
+            const QVector<QPoint> esperados = caixa ? QVector<QPoint>{QRect(pontos[0], pontos[1]).normalized().topLeft(),
+                                                                      QRect(pontos[0], pontos[1]).normalized().bottomRight()}
+                                                    : pontos;
+            if (FPontosNovoObjeto != esperados) {
+                const QPoint a = NaFolha(FPontosNovoObjeto[0]), b = NaFolha(FPontosNovoObjeto[1]);
+                Falhar(QStringLiteral("A marca desenhada vai de (%1, %2) a (%3, %4) na folha, e não de (%5, %6) a (%7, %8) como no "
+                                      "arquivo de marcações.")
+                           .arg(a.x())
+                           .arg(a.y())
+                           .arg(b.x())
+                           .arg(b.y())
+                           .arg(marca.Pontos[0].x())
+                           .arg(marca.Pontos[0].y())
+                           .arg(marca.Pontos[1].x())
+                           .arg(marca.Pontos[1].y()));
+            }
+        }
         break;
     }
     case RMarcaVerdade::Clique:
     case RMarcaVerdade::Vertices:
         for (const QPoint &p : pontos) {
             MostrarPixels({p});
-            const QPoint a = NaTela(p);
+            const QPoint a = NaTelaConferido(p);
             Mouse(QEvent::MouseMove, a, Qt::NoButton, Qt::NoButton);
             Mouse(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
-            Soltar(a);
+            Soltar(p);
             Pausa(FIntervalo / 4);
         }
         break;
     }
     Pausa(FIntervalo);
     VerificarMensagens(QStringLiteral("marcar"));
-}
-
-void TReproducaoMarcacao::Soltar(const QPoint &posicao)
-{
-    // The screen handles the release in the event itself; the events then
-    // pending paint what changed (the mark, the instruction).
-    QElapsedTimer relogio;
-    relogio.start();
-    Mouse(QEvent::MouseButtonRelease, posicao, Qt::LeftButton, Qt::NoButton);
-    QApplication::processEvents();
-    FTemposDeSoltura.push_back(relogio.nsecsElapsed());
 }
 
 qint64 TReproducaoMarcacao::ClicarBotao(QWidget *botao)

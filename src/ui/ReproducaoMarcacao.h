@@ -3,6 +3,7 @@
 #include "model/Vocabulario.h"
 
 #include <QMap>
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -60,12 +61,18 @@ struct RFolhaVerdade
 // its image pixel, then "Analisar" and "Confirmar Análise" clicked. Only
 // input events reach the screen; nothing is called on the controllers.
 //
-// The view is zoomed so that each image pixel covers at least one screen
-// pixel where the gesture fits on screen, and scrolled to show each gesture.
+// It tells the truth about what it played: the view shows at least 100 %
+// (each image pixel covers a screen pixel, scrolled along a gesture larger
+// than the view), every press and release is checked to land on the truth's
+// pixel, the area the view selected must be the truth's, and the values the
+// screen lists after "Analisar" must be the truth's to the rounding shown.
+// A question the screen asks while a sheet opens (the resolution of an image
+// that states none) is answered from the truth file and reported.
 class TReproducaoMarcacao
 {
 public:
     explicit TReproducaoMarcacao(TfrmPasso3 &tela);
+    ~TReproducaoMarcacao();
 
     // Pause between two gestures, in milliseconds (the event loop runs
     // meanwhile, so the screen shows each step).
@@ -74,6 +81,9 @@ public:
     void SetAoIniciarSubteste(std::function<void(const RSubtesteVerdade &)> aviso) { FAoIniciarSubteste = std::move(aviso); }
     // Called at every pause, the screen as the user sees it at that moment.
     void SetAoPausar(std::function<void()> aviso) { FAoPausar = std::move(aviso); }
+    // Called with a line for the user on what the replay did besides the
+    // marking: a question of the screen it answered, a sub-test left out.
+    void SetAoInformar(std::function<void(const QString &)> aviso) { FAoInformar = std::move(aviso); }
     // Asks the replay to stop at its next pause; it then returns the
     // failure MensagemParada.
     void Parar() { FParar = true; }
@@ -82,6 +92,10 @@ public:
     // False: after "Analisar" the marks are dropped ("Desfazer Marcações")
     // instead of confirmed, so the same sub-test can be played again.
     void SetConfirmar(bool confirmar) { FConfirmar = confirmar; }
+    // True: a sub-test the assessment already holds (marked by hand before)
+    // is left out and reported instead of failing the sheet. A sheet none of
+    // whose sub-tests could be played fails all the same.
+    void SetDeixarDeForaOsJaAnalisados(bool deixar) { FDeixarDeFora = deixar; }
 
     // How long the screen took, in nanoseconds, in the last sub-test: from
     // each mark's button release until the screen had handled it (the
@@ -92,31 +106,48 @@ public:
 
     // Opens the sheet and plays every sub-test of the truth, confirming each.
     // Returns an empty text on success, otherwise the first failure: a
-    // message the screen showed, or what the replay could not do.
+    // message the screen showed, or what the replay could not do or check.
     QString ReproduzirFolha(TFolhaDeTeste &folha, const RFolhaVerdade &verdade);
     // The sub-tests of the last sheet left out because the assessment held
-    // them already.
-    const QStringList &GetIgnorados() const { return FIgnorados; }
+    // them already, and how many were played.
+    const QStringList &GetDeixadosDeFora() const { return FDeixadosDeFora; }
+    int GetQtdReproduzidos() const { return FQtdReproduzidos; }
     // Plays one sub-test on the sheet open in the screen.
     QString ReproduzirSubteste(const RSubtesteVerdade &subteste);
 
+    // How far a listed value may lie from the truth: half a unit of the one
+    // decimal the screen shows (TfrmPasso3::FormatarValor).
+    static constexpr double ToleranciaListada = 0.05;
+
 private:
+    class TPerguntaResolucao;
+
     // Each step raises EAppAbstractException with the failure.
     void Pausa(int ms) const;
     void SelecionarArea(const QRect &area);
     void EscolherNoMenu(TMao mao, TTiposDeTeste tipo, TSubTiposDeTeste subTipo);
-    void Marcar(const RMarcaVerdade &marca, const RSubtesteVerdade &subteste);
+    void Marcar(const RMarcaVerdade &marca);
+    void CompararValores(const RSubtesteVerdade &subteste);
     // Returns how long the release took to handle, in nanoseconds.
     qint64 ClicarBotao(QWidget *botao);
-    void Soltar(const QPoint &posicao);
-    // Screen position in the viewport of an image pixel, the view scrolled
-    // (and zoomed out if needed) so that every pixel of 'visiveis' shows.
-    void MostrarPixels(const QVector<QPoint> &visiveis);
+    // The view at 100 % at least, scrolled so that the pixels show (all of
+    // them when they fit, otherwise the first).
+    void MostrarPixels(const QVector<QPoint> &pixels);
+    // Scrolls when the pixel lies outside the view's inner part.
+    void SeguirPixel(const QPoint &pixel);
+    QRect PartePrincipal() const;
     QPoint NaTela(const QPoint &pixel) const;
+    // The screen position of a pixel, checked to fall on that very pixel.
+    QPoint NaTelaConferido(const QPoint &pixel) const;
+    // A pixel of the marked view as the truth file gives it: on the sheet.
+    QPoint NaFolha(const QPoint &pixel) const;
     void Mouse(int tipo, const QPoint &posicao, Qt::MouseButton botao, Qt::MouseButtons botoes);
-    // A drag from a to b with the button held; at a visible pace the
-    // pointer moves in small steps.
+    // A drag from pixel a to pixel b with the button held, the view
+    // following the pointer; the release is left to the caller.
     void Arrastar(const QPoint &a, const QPoint &b);
+    // Releases the left button over the pixel and checks that the view
+    // received that pixel.
+    void Soltar(const QPoint &pixel);
     void VerificarMensagens(const QString &passo);
     QWidget *EsperarPopup(QWidget *diferenteDe, int limiteMs);
     void ClicarNoMenu(QWidget *menu, const QString &texto);
@@ -126,12 +157,25 @@ private:
     // Marks are given on the whole sheet: where the selected area starts
     // and whether the cropped image was turned.
     QRect FAreaRecortada;
+    bool FRecortada = false;
     bool FGirada = false;
-    QStringList FIgnorados;
+    QStringList FDeixadosDeFora;
+    int FQtdReproduzidos = 0;
     bool FConfirmar = true;
+    bool FDeixarDeFora = false;
     bool FParar = false;
     std::function<void(const RSubtesteVerdade &)> FAoIniciarSubteste;
     std::function<void()> FAoPausar;
+    std::function<void(const QString &)> FAoInformar;
     std::vector<qint64> FTemposDeSoltura;
     qint64 FTempoAnalisar = 0;
+    // What the view reported at the last left release and of the last new
+    // object (its points while it still existed).
+    QObject FReceptor;
+    int FSolturas = 0;
+    QPoint FPixelSolto;
+    int FNovosObjetos = 0;
+    QVector<QPoint> FPontosNovoObjeto;
+    // The question of the resolution, answered while a sheet is played.
+    TPerguntaResolucao *FPergunta = nullptr;
 };

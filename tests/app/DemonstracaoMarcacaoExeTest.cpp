@@ -13,10 +13,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -48,9 +50,23 @@ protected:
 
     void TearDown() override
     {
-        const QString key = TSingleInstance::KeyFor(FExe);
+        if (FPrimeira.state() != QProcess::NotRunning) {
+            FPrimeira.kill();
+            FPrimeira.waitForFinished(5000);
+        }
+        // A killed copy leaves its lock and socket behind.
+        const QString key = Chave();
         QFile::remove(QDir(QDir::tempPath()).filePath(key + QStringLiteral(".lock")));
         QLocalServer::removeServer(key);
+    }
+
+    // The installation's key: its Dorv.ini lies beside the executable.
+    QString Chave() const { return TSingleInstance::KeyFor(QFileInfo(FExe).path() + QStringLiteral("/Dorv.ini")); }
+
+    static QStringList Demonstrar(int candidato)
+    {
+        return {QStringLiteral("--demonstrar-marcacao"), QString::number(candidato), QStringLiteral("--sair-ao-terminar"),
+                QStringLiteral("--intervalo"), QStringLiteral("0")};
     }
 
     static RExecucao Rodar(const QString &programa, const QStringList &argumentos)
@@ -92,6 +108,8 @@ protected:
     QTemporaryDir FTemp;
     QString FDir;
     QString FExe;
+    // A copy of the program started by a test and left running.
+    QProcess FPrimeira;
 };
 
 } // namespace
@@ -99,11 +117,67 @@ protected:
 TEST_F(DemonstrarMarcacaoTest, ReplaysEveryDemonstrationSheetAndEndsWithSuccess)
 {
     for (int id : {1, 2}) {
-        const RExecucao r = Rodar(FExe, {QStringLiteral("--demonstrar-marcacao"), QString::number(id), QStringLiteral("--sair-ao-terminar"),
-                                         QStringLiteral("--intervalo"), QStringLiteral("0")});
+        const RExecucao r = Rodar(FExe, Demonstrar(id));
         EXPECT_EQ(r.Codigo, 0) << r.Erros.toStdString();
         EXPECT_EQ(Status(id), QStringLiteral("C"));
+        // Nothing left out and no question asked: nothing to say.
+        EXPECT_EQ(r.Saida, QString());
     }
+}
+
+TEST_F(DemonstrarMarcacaoTest, PlayedAgainOverWhatItStoredItFailsInsteadOfClaimingSuccess)
+{
+    ASSERT_EQ(Rodar(FExe, Demonstrar(1)).Codigo, 0);
+    const RExecucao r = Rodar(FExe, Demonstrar(1));
+    EXPECT_EQ(r.Codigo, 1);
+    EXPECT_TRUE(r.Erros.contains(QStringLiteral("Folha 1LG[837509].jpg: Nenhum subteste da folha pôde ser marcado")))
+        << r.Erros.toStdString();
+    // What it left out is named on the standard output.
+    const QStringList linhas = r.Saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(linhas.size(), 6) << r.Saida.toStdString();
+    EXPECT_TRUE(r.Saida.contains(
+        QStringLiteral("Folha 1LG[837509].jpg: Lineogramas Verticais da Mão Esquerda deixado de fora; a avaliação já tem este subteste.")))
+        << r.Saida.toStdString();
+}
+
+TEST_F(DemonstrarMarcacaoTest, WhileTheProgramRunsItCannotStartAndSaysSo)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    FPrimeira.setProcessEnvironment(env);
+    FPrimeira.start(FExe, {});
+    ASSERT_TRUE(FPrimeira.waitForStarted(30000));
+    // Running once it answers on the installation's socket.
+    bool ouvindo = false;
+    for (int i = 0; i < 300 && !ouvindo && FPrimeira.state() == QProcess::Running; ++i) {
+        QLocalSocket socket;
+        socket.connectToServer(Chave());
+        ouvindo = socket.waitForConnected(100);
+        if (!ouvindo)
+            QThread::msleep(100);
+    }
+    ASSERT_TRUE(ouvindo) << FPrimeira.readAllStandardError().toStdString();
+
+    const RExecucao r = Rodar(FExe, Demonstrar(1));
+    EXPECT_EQ(r.Codigo, 1);
+    EXPECT_TRUE(r.Erros.contains(QStringLiteral("O Dorv já está aberto nesta instalação: a demonstração da marcação não pôde começar.")))
+        << r.Erros.toStdString();
+    EXPECT_EQ(Status(1), QStringLiteral("I"));
+    EXPECT_EQ(FPrimeira.state(), QProcess::Running);
+}
+
+TEST_F(DemonstrarMarcacaoTest, AConfigurationItCannotUseEndsItWithTheReasonInsteadOfAMessageBox)
+{
+    // Unattended, a message box would wait for good: the reason goes to the
+    // standard error and the program ends.
+    const QString ini = FDir + QStringLiteral("/Dorv.ini");
+    QByteArray texto = ReadFileBytes(ini);
+    texto.replace("DATTetronFile=", "DATTetronFile=/nao/existe/");
+    WriteFileBytes(ini, texto);
+    const RExecucao r = Rodar(FExe, Demonstrar(1));
+    EXPECT_EQ(r.Codigo, 1);
+    EXPECT_TRUE(r.Erros.contains(QStringLiteral("Propriedade \"DATTetronFile\" inválida no arquivo de configuração da aplicação.")))
+        << r.Erros.toStdString();
 }
 
 TEST_F(DemonstrarMarcacaoTest, EndsWithTheFirstFailure)

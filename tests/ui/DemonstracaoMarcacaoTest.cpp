@@ -12,6 +12,7 @@
 #include "model/Avaliacao.h"
 #include "model/Candidato.h"
 #include "model/FolhaDeTeste.h"
+#include "model/Teste.h"
 #include "persistence/CodigosArmazenados.h"
 #include "persistence/DAOFacade.h"
 #include "services/QVT2Business.h"
@@ -37,6 +38,15 @@
 
 namespace {
 
+// Values by examinee, sheet number, test type, sub-type and hand, then by
+// the names the analysis lists.
+using TValoresPorSubteste = QMap<QString, QMap<QString, double>>;
+
+QString Chave(int32_t candidato, int32_t folha, const QString &tipo, const QString &subtipo, const QString &mao)
+{
+    return QStringLiteral("%1/%2/%3/%4/%5").arg(candidato).arg(folha).arg(tipo, subtipo, mao);
+}
+
 class DemonstracaoMarcacao : public ::testing::Test
 {
 protected:
@@ -54,6 +64,60 @@ protected:
                      argumentos + QStringList{QStringLiteral("--ini"), Ini});
     }
 
+    // Plays every truth file of both demonstration examinees of the
+    // installation configured now through the analysis step, each sheet as
+    // a whole; gives the truth's values and those each sub-test stored.
+    static void ReproduzirTudo(TValoresPorSubteste &verdade, TValoresPorSubteste &armazenados)
+    {
+        for (int32_t id : {1, 2}) {
+            std::unique_ptr<TCandidato> candidato = TQVT2Business::LoadCandidato(id);
+            QWidget janela;
+            auto *layout = new QVBoxLayout(&janela);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto *tela = new TfrmPasso3(&janela);
+            layout->addWidget(tela);
+            tela->SetCandidato(candidato.get());
+            janela.resize(1280, 900);
+            janela.show();
+            QApplication::processEvents();
+            tela->FormActivate();
+
+            TReproducaoMarcacao reproducao(*tela);
+            QStringList informados;
+            reproducao.SetAoInformar([&](const QString &linha) { informados << linha; });
+            TFolhasDeTeste &folhas = candidato->GetAvaliacao()->GetFolhasDeTeste();
+            ASSERT_EQ(folhas.GetCount(), 7);
+            for (int i = 0; i < folhas.GetCount(); ++i) {
+                TFolhaDeTeste &folha = *folhas.GetItems(i);
+                const QString arquivo = RFolhaVerdade::ArquivoDaImagem(folha.GetNomeArquivoCompleto());
+                ASSERT_TRUE(QFileInfo::exists(arquivo)) << arquivo.toStdString();
+                const RFolhaVerdade v = RFolhaVerdade::Ler(arquivo);
+                for (const RSubtesteVerdade &s : v.Subtestes) {
+                    verdade.insert(Chave(id, folha.GetNumeroFolha(), TiposDeTesteToStr(s.Tipo), SubTiposDeTesteToStr(s.SubTipo),
+                                         MaoToStr(s.Mao)),
+                                   s.Valores);
+                }
+                // Nothing is left out: each sub-test of a hand is on one sheet only.
+                const QString falha = reproducao.ReproduzirFolha(folha, v);
+                ASSERT_EQ(falha, QString()) << folha.GetNomeArquivo().toStdString();
+                EXPECT_EQ(reproducao.GetQtdReproduzidos(), static_cast<int>(v.Subtestes.size())) << folha.GetNomeArquivo().toStdString();
+            }
+            EXPECT_EQ(informados, QStringList());
+            for (int i = 0; i < folhas.GetCount(); ++i) {
+                TFolhaDeTeste &folha = *folhas.GetItems(i);
+                // Every sheet shows as complete once the last one is marked.
+                EXPECT_EQ(tela->NodeDaFolha(&folha)->data(0, Qt::UserRole + 1).toInt(), 0) << folha.GetNomeArquivo().toStdString();
+                for (int t = 0; t < folha.GetTestes().GetCount(); ++t) {
+                    TTeste &teste = *folha.GetTestes().GetItems(t);
+                    QMap<QString, double> &valores = armazenados[Chave(id, folha.GetNumeroFolha(), TiposDeTesteToStr(teste.GetTipoDeTeste()),
+                                                                        SubTiposDeTesteToStr(teste.GetSubTipo()), MaoToStr(teste.GetMao()))];
+                    for (const RVariavelTeste &var : teste.ListaVariaveis())
+                        valores.insert(var.Nome, var.Valor);
+                }
+            }
+        }
+    }
+
     TInstalacaoDemonstracao FInstalacao;
     QString Raiz;
     QString Ini;
@@ -63,41 +127,10 @@ protected:
 
 TEST_F(DemonstracaoMarcacao, EverySubTestOfBothExamineesReplaysToTheTruthValues)
 {
-    // Truth values by examinee, sheet number, test type, sub-type and hand.
-    QMap<QString, QMap<QString, double>> esperados;
-    for (int32_t id : {1, 2}) {
-        std::unique_ptr<TCandidato> candidato = TQVT2Business::LoadCandidato(id);
-        QWidget janela;
-        auto *layout = new QVBoxLayout(&janela);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *tela = new TfrmPasso3(&janela);
-        layout->addWidget(tela);
-        tela->SetCandidato(candidato.get());
-        janela.resize(1280, 900);
-        janela.show();
-        QApplication::processEvents();
-        tela->FormActivate();
-
-        TReproducaoMarcacao reproducao(*tela);
-        TFolhasDeTeste &folhas = candidato->GetAvaliacao()->GetFolhasDeTeste();
-        ASSERT_EQ(folhas.GetCount(), 7);
-        for (int i = 0; i < folhas.GetCount(); ++i) {
-            TFolhaDeTeste &folha = *folhas.GetItems(i);
-            const QString arquivo = RFolhaVerdade::ArquivoDaImagem(folha.GetNomeArquivoCompleto());
-            ASSERT_TRUE(QFileInfo::exists(arquivo)) << arquivo.toStdString();
-            const RFolhaVerdade verdade = RFolhaVerdade::Ler(arquivo);
-            for (const RSubtesteVerdade &s : verdade.Subtestes) {
-                esperados.insert(QStringLiteral("%1/%2/%3/%4/%5")
-                                     .arg(id)
-                                     .arg(folha.GetNumeroFolha())
-                                     .arg(TiposDeTesteToStr(s.Tipo), SubTiposDeTesteToStr(s.SubTipo), MaoToStr(s.Mao)),
-                                 s.Valores);
-            }
-            const QString falha = reproducao.ReproduzirFolha(folha, verdade);
-            ASSERT_EQ(falha, QString()) << folha.GetNomeArquivo().toStdString();
-            EXPECT_EQ(tela->NodeDaFolha(&folha)->data(0, Qt::UserRole + 1).toInt(), 0) << folha.GetNomeArquivo().toStdString();
-        }
-    }
+    TValoresPorSubteste esperados, armazenados;
+    ReproduzirTudo(esperados, armazenados);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(armazenados.size(), 60);
     TQVT2Business::FreeTabelasTetrons();
     FreeDAOFacade();
 
@@ -106,10 +139,8 @@ TEST_F(DemonstracaoMarcacao, EverySubTestOfBothExamineesReplaysToTheTruthValues)
     const QJsonArray linhas = QJsonDocument::fromJson(medidas.Saida.toUtf8()).array();
     int comparados = 0;
     int linhasDemonstracao = 0;
-    // The replay zooms so that each image pixel covers at least one screen
-    // pixel for every mark, so each mark falls on its very pixel: only the
-    // arithmetic may differ. (The area may be dragged at a smaller zoom, but
-    // the marks are placed relative to the area the view took.)
+    // The replay checks that each mark and the area fall on their very
+    // pixels: only the arithmetic may differ.
     const double tolerancia = 1e-3;
     for (const QJsonValue &l : linhas) {
         const QJsonObject o = l.toObject();
@@ -159,4 +190,36 @@ TEST_F(DemonstracaoMarcacao, EverySubTestOfBothExamineesReplaysToTheTruthValues)
         EXPECT_EQ(r.Codigo, 0) << r.Erros.toStdString();
         EXPECT_GT(QFileInfo(pdf).size(), 1000);
     }
+}
+
+TEST_F(DemonstracaoMarcacao, SheetsAt600DpiReplayToTheValuesOf150Dpi)
+{
+    TValoresPorSubteste verdade150, valores150;
+    ReproduzirTudo(verdade150, valores150);
+    ASSERT_FALSE(HasFatalFailure());
+
+    TQVT2Business::FreeTabelasTetrons();
+    FreeDAOFacade();
+    TInstalacaoDemonstracao fina;
+    const QString erro = fina.Preparar(true, {QStringLiteral("--dpi"), QStringLiteral("600")});
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    TValoresPorSubteste verdade600, valores600;
+    ReproduzirTudo(verdade600, valores600);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The same sub-tests, each with the same values to the rounding the
+    // screen shows.
+    ASSERT_EQ(valores600.keys(), valores150.keys());
+    EXPECT_EQ(valores600.size(), 60);
+    int comparados = 0;
+    for (auto it = valores150.begin(); it != valores150.end(); ++it) {
+        const QMap<QString, double> &fino = valores600[it.key()];
+        EXPECT_EQ(fino.keys(), it.value().keys()) << it.key().toStdString();
+        for (auto v = it.value().begin(); v != it.value().end(); ++v) {
+            EXPECT_NEAR(fino.value(v.key()), v.value(), TReproducaoMarcacao::ToleranciaListada)
+                << it.key().toStdString() << ' ' << v.key().toStdString();
+            ++comparados;
+        }
+    }
+    EXPECT_GT(comparados, 100);
 }

@@ -25,7 +25,6 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QPointer>
-#include <QSet>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -94,21 +93,20 @@ protected:
 
 namespace {
 
-// The sub-tests the first demonstration examinee's sheets of a type hold,
-// one sheet's repeats of another's counted once.
-int SubtestesDistintos(TTipoFolha tipo)
+// The sub-tests the truth files of the first demonstration examinee's
+// sheets of a type list: the tutorial plays every one, none left out.
+int SubtestesDasVerdades(TTipoFolha tipo)
 {
     const std::unique_ptr<TCandidato> c = TQVT2Business::LoadCandidato(1);
-    QSet<QString> distintos;
+    int subtestes = 0;
     TFolhasDeTeste &folhas = c->GetAvaliacao()->GetFolhasDeTeste();
     for (int i = 0; i < folhas.GetCount(); ++i) {
         if (folhas.GetItems(i)->GetTipoFolha() != tipo)
             continue;
         const RFolhaVerdade verdade = RFolhaVerdade::Ler(RFolhaVerdade::ArquivoDaImagem(folhas.GetItems(i)->GetNomeArquivoCompleto()));
-        for (const RSubtesteVerdade &s : verdade.Subtestes)
-            distintos << QStringLiteral("%1/%2/%3").arg(int(s.Tipo)).arg(int(s.SubTipo)).arg(int(s.Mao));
+        subtestes += static_cast<int>(verdade.Subtestes.size());
     }
-    return static_cast<int>(distintos.size());
+    return subtestes;
 }
 
 } // namespace
@@ -132,7 +130,7 @@ TEST_F(TutorialMarcacao, EachSheetTypeTilePlaysItsSheetsToTheEndOnACopy)
     };
     for (const auto &[aba, tipo] : abas) {
         SCOPED_TRACE(frm.Aba(aba)->text().toStdString());
-        const int esperados = SubtestesDistintos(tipo);
+        const int esperados = SubtestesDasVerdades(tipo);
         ASSERT_GT(esperados, 0);
 
         // Clicked twice, the tile opens one tutorial.

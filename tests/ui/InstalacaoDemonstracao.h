@@ -5,7 +5,8 @@
 // demonstration sheets with their truth files in the image folder (generated
 // with the default seed, or taken from DORV_FOLHAS_DEMONSTRACAO when it names
 // a folder, for instance sheets of another seed), and a Dorv.ini naming them,
-// made the program's configuration.
+// made the program's configuration. Arguments for the generator (--dpi 600)
+// always generate the sheets anew.
 
 #include "TestSupport.h"
 
@@ -47,7 +48,7 @@ class TInstalacaoDemonstracao
 public:
     // Empty when the installation is ready, otherwise what failed. Without
     // the sheets the image folder stays empty.
-    QString Preparar(bool comFolhas = true)
+    QString Preparar(bool comFolhas = true, const QStringList &argumentosDoGerador = {})
     {
         if (!FPasta.isValid())
             return QStringLiteral("pasta temporária");
@@ -59,13 +60,15 @@ public:
         if (tetrons.Codigo != 0)
             return tetrons.Erros;
         if (comFolhas) {
-            QString folhas = qEnvironmentVariable("DORV_FOLHAS_DEMONSTRACAO");
+            QString folhas = argumentosDoGerador.isEmpty() ? qEnvironmentVariable("DORV_FOLHAS_DEMONSTRACAO") : QString();
             if (folhas.isEmpty()) {
                 folhas = Raiz + QStringLiteral("/folhas");
                 QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
                 ambiente.insert(QStringLiteral("DORV_BIN_DIR"), QCoreApplication::applicationDirPath());
-                const RExecucao r =
-                    Rodar(QStringLiteral("sh"), {QStringLiteral(DORV_SOURCE_DIR "/scripts/generate-demo-sheets"), folhas}, ambiente);
+                const RExecucao r = Rodar(QStringLiteral("sh"),
+                                          QStringList{QStringLiteral(DORV_SOURCE_DIR "/scripts/generate-demo-sheets"), folhas}
+                                              + argumentosDoGerador,
+                                          ambiente);
                 if (r.Codigo != 0)
                     return r.Erros;
             }
