@@ -1,5 +1,7 @@
 #include "DAOFacade.h"
 
+#include <span>
+
 #include "DAOQuery.h"
 #include "DBError.h"
 #include "DiarioRestauracao.h"
@@ -161,6 +163,17 @@ std::unique_ptr<TDAOFacade> &instancia()
 }
 
 } // namespace
+
+QStringList TDAOFacade::ComandosDasTabelas()
+{
+    QStringList comandos;
+    for (const auto &lista : {std::span<const TComando>(kPreparacao), std::span<const TComando>(kVersao1),
+                              std::span<const TComando>(kVersao2), std::span<const TComando>(kVersao3)})
+        for (const TComando &comando : lista)
+            if (comando.SQL.startsWith(u"CREATE TABLE"))
+                comandos << comando.SQL.toString();
+    return comandos;
+}
 
 TDAOFacade::TDAOFacade()
     : FConnection(std::make_unique<TDAOConnection>())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "DAOConnection.h"
 #include "MapRowTo.h"
 #include "QueryDAOs.h"
@@ -22,6 +24,9 @@ class TDAOFacade
 public:
     // Schema version this program writes and reads.
     static constexpr int VersaoBancoDeDados = 3;
+    // The CREATE TABLE statements of every version: the rules (NOT NULL,
+    // CHECK, foreign keys) a stored row must follow to be read back.
+    static QStringList ComandosDasTabelas();
 
     TDAOFacade();
     ~TDAOFacade();
