@@ -589,20 +589,9 @@ void TfrmPrincipal::FormShow()
 
 void TfrmPrincipal::AfterFormShow()
 {
-    // The window stays disabled while the check waits for the update server;
-    // the event loop runs meanwhile, so it still repaints.
-    setEnabled(false);
-    TWebUpdateForm::TResultado atualizacao = TWebUpdateForm::TResultado::Desativada;
-    try {
-        atualizacao = CheckForAnUpdate(this, GetApplicationFileVersion());
-    } catch (...) {
-        setEnabled(true);
-        throw;
-    }
-    setEnabled(true);
-    // The installer runs (or failed to start) and the program is ending.
-    if (atualizacao == TWebUpdateForm::TResultado::Instalando || atualizacao == TWebUpdateForm::TResultado::FalhaExecucao)
-        return;
+    // The update check runs beside the window, which stays usable: its
+    // question comes when the server has answered, once no dialog is open.
+    IniciarVerificacaoAtualizacao(this, GetApplicationFileVersion());
     PopulaGridView();
     PopulaGrupos();
     FStatus[0]->setText(QStringLiteral("\\QVT"));

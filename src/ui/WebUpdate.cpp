@@ -7,32 +7,56 @@
 #include "core/Logger.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <openssl/evp.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
+#include <utility>
 
 namespace {
 
 const QString kPaginaAtualizacao = QStringLiteral("update/DORV/webupdate.html");
+const QString kProduto = QStringLiteral("DORV");
 const QString kFalhaDownload = QStringLiteral("Não foi possível baixar os arquivos da web durante a atualização de versão.");
 const QString kFalhaExecucao = QStringLiteral("Falha na execução do arquivo de instalação.");
+const QString kPrefixoDownload = QStringLiteral("baixado-");
+// No installer of ours comes near this; a manifest asking for more is wrong.
+constexpr qint64 kTamanhoMaximoInstalador = qint64(2) * 1024 * 1024 * 1024;
+// How often a step waiting for the user's dialogs to close looks again.
+constexpr int kIntervaloEsperaLivre = 250;
+
+TWebUpdateForm::RLimites &limitesPadrao()
+{
+    static TWebUpdateForm::RLimites limites;
+    return limites;
+}
 
 TLogger &log()
 {
@@ -70,6 +94,58 @@ bool ehExecutavel(const QString &arquivo)
     return inicio.startsWith("#!") || inicio == QByteArray("\x7f" "ELF", 4);
 }
 
+QString permissoes(mode_t modo)
+{
+    return QString::number(modo & 07777, 8).rightJustified(4, QLatin1Char('0'));
+}
+
+// Every folder on the way to the download folder must be out of other
+// accounts' reach: owned by this account or root, and writable by others only
+// with the sticky bit (as /tmp), so nobody can rename our folder away and put
+// theirs in its place.
+bool caminhoProtegido(const QString &caminho, QString *motivo)
+{
+    const uid_t eu = geteuid();
+    QString atual = QDir::cleanPath(caminho);
+    for (;;) {
+        struct stat st;
+        if (::stat(QFile::encodeName(atual).constData(), &st) != 0) {
+            *motivo = QStringLiteral("a pasta %1 não pôde ser examinada (%2)").arg(atual, QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        if (st.st_uid != eu && st.st_uid != 0) {
+            *motivo = QStringLiteral("a pasta %1, acima da pasta de download, pertence a outro usuário").arg(atual);
+            return false;
+        }
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0) {
+            *motivo = QStringLiteral("a pasta %1, acima da pasta de download, pode ser alterada por outros usuários (permissões %2)")
+                          .arg(atual, permissoes(st.st_mode));
+            return false;
+        }
+        if (atual == QLatin1String("/"))
+            return true;
+        atual = QFileInfo(atual).path();
+    }
+}
+
+QByteArray sha256DoArquivo(int fd, qint64 *tamanho)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray bloco(1 << 16, Qt::Uninitialized);
+    *tamanho = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, bloco.data(), static_cast<size_t>(bloco.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return QByteArray();
+        if (n == 0)
+            return hash.result();
+        hash.addData(QByteArrayView(bloco.constData(), n));
+        *tamanho += n;
+    }
+}
+
 struct LiberaPKey
 {
     void operator()(EVP_PKEY *p) const { EVP_PKEY_free(p); }
@@ -80,6 +156,139 @@ struct LiberaMdCtx
 };
 
 } // namespace
+
+// ---------------------------------------------------------------- one transfer
+
+// One GET of the update check. Every redirect hop must pass the address rule;
+// the transfer has a total time limit besides Qt's inactivity limit; the body
+// may not grow beyond a size; and the reply counts only when it ended without
+// error, with a 2xx status and, when the server gave one, exactly as many
+// bytes as its Content-Length. Concluir is called once, from the event loop.
+class TTransferenciaAtualizacao : public QObject
+{
+public:
+    // Receives each piece of the body; a non-empty answer stops the transfer
+    // with that reason.
+    using TReceber = std::function<QString(const QByteArray &)>;
+    using TConcluir = std::function<void(bool ok, const QString &motivo)>;
+
+    TTransferenciaAtualizacao(QNetworkAccessManager *rede, const QUrl &url, int inatividade, int total, qint64 maximo,
+                              TReceber receber, TConcluir concluir, QObject *parent)
+        : QObject(parent)
+        , FMaximo(maximo)
+        , FTotal(total)
+        , FInatividade(inatividade)
+        , FReceber(std::move(receber))
+        , FConcluir(std::move(concluir))
+    {
+        QNetworkRequest pedido(url);
+        pedido.setTransferTimeout(inatividade);
+        pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+        pedido.setMaximumRedirectsAllowed(5);
+        // The bytes counted and hashed must be the bytes sent: no transparent
+        // decompression.
+        pedido.setRawHeader("Accept-Encoding", "identity");
+        FReply = rede->get(pedido);
+        connect(FReply, &QNetworkReply::redirected, this, [this](const QUrl &destino) {
+            if (!EnderecoAtualizacaoPermitido(destino)) {
+                Falhar(QStringLiteral("redirecionamento recusado para %1").arg(destino.toString()));
+                return;
+            }
+            log().Info(QStringLiteral("Redirecionado para %1.").arg(destino.toString()));
+            emit FReply->redirectAllowed();
+        });
+        connect(FReply, &QNetworkReply::metaDataChanged, this, [this] {
+            const QVariant anunciado = FReply->header(QNetworkRequest::ContentLengthHeader);
+            if (anunciado.isValid() && anunciado.toLongLong() > FMaximo)
+                Falhar(QStringLiteral("o servidor anuncia %1 bytes, mais que o limite de %2").arg(anunciado.toLongLong()).arg(FMaximo));
+        });
+        connect(FReply, &QNetworkReply::readyRead, this, [this] { Entregar(); });
+        // Queued: the reply may finish inside abort(), called from our own slots.
+        connect(FReply, &QNetworkReply::finished, this, [this] { Finalizar(); }, Qt::QueuedConnection);
+        FRelogio.setSingleShot(true);
+        FRelogio.setTimerType(Qt::PreciseTimer);
+        connect(&FRelogio, &QTimer::timeout, this, [this] {
+            Falhar(QStringLiteral("tempo total de %1 s esgotado").arg(FTotal / 1000.0));
+        });
+        FRelogio.start(total);
+    }
+
+    ~TTransferenciaAtualizacao() override
+    {
+        if (FReply) {
+            disconnect(FReply, nullptr, this, nullptr);
+            FReply->abort();
+            FReply->deleteLater();
+        }
+    }
+
+    QNetworkReply *Reply() const { return FReply; }
+
+private:
+    void Falhar(const QString &motivo)
+    {
+        if (FMotivo.isEmpty())
+            FMotivo = motivo;
+        if (FReply && FReply->isRunning())
+            FReply->abort();
+    }
+
+    void Entregar()
+    {
+        if (!FMotivo.isEmpty() || !FReply || !FReply->isOpen())
+            return;
+        const QByteArray dados = FReply->readAll();
+        if (dados.isEmpty())
+            return;
+        if (FRecebidos + dados.size() > FMaximo) {
+            Falhar(QStringLiteral("a resposta passa do limite de %1 bytes").arg(FMaximo));
+            return;
+        }
+        FRecebidos += dados.size();
+        const QString recusa = FReceber(dados);
+        if (!recusa.isEmpty())
+            Falhar(recusa);
+    }
+
+    void Finalizar()
+    {
+        if (FConcluido || !FReply)
+            return;
+        FConcluido = true;
+        FRelogio.stop();
+        Entregar();
+        QString motivo = FMotivo;
+        if (motivo.isEmpty()) {
+            const int status = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const QVariant anunciado = FReply->header(QNetworkRequest::ContentLengthHeader);
+            if (status != 0 && (status < 200 || status > 299))
+                motivo = QStringLiteral("resposta HTTP %1").arg(status);
+            else if (FReply->error() == QNetworkReply::OperationCanceledError)
+                motivo = QStringLiteral("nenhum dado recebido em %1 s").arg(FInatividade / 1000.0);
+            else if (FReply->error() != QNetworkReply::NoError)
+                motivo = FReply->errorString();
+            else if (status == 0)
+                motivo = QStringLiteral("resposta sem status HTTP");
+            else if (anunciado.isValid() && anunciado.toLongLong() != FRecebidos)
+                motivo = QStringLiteral("resposta incompleta: %1 de %2 bytes").arg(FRecebidos).arg(anunciado.toLongLong());
+        }
+        const auto concluir = FConcluir;
+        concluir(motivo.isEmpty(), motivo);
+    }
+
+    QPointer<QNetworkReply> FReply;
+    QTimer FRelogio;
+    qint64 FMaximo;
+    qint64 FRecebidos = 0;
+    int FTotal;
+    int FInatividade;
+    QString FMotivo;
+    bool FConcluido = false;
+    TReceber FReceber;
+    TConcluir FConcluir;
+};
+
+// ---------------------------------------------------------------- texts
 
 RInformacaoAtualizacao LerInformacaoAtualizacao(const QByteArray &html)
 {
@@ -120,18 +329,96 @@ RInformacaoAtualizacao LerInformacaoAtualizacao(const QByteArray &html)
             info.Author = conteudo;
         else if (n == QLatin1String("mxdownload"))
             info.Download = conteudo.trimmed();
-        else if (n == QLatin1String("mxclientsidename"))
-            info.ClientSideName = conteudo.trimmed();
-        else if (n == QLatin1String("mxredirection"))
-            info.Redirection = conteudo.trimmed();
-        else if (n == QLatin1String("mxrunparameters"))
-            info.RunParameters = conteudo;
-        else if (n == QLatin1String("mxemail"))
-            info.Email = conteudo.trimmed();
-        else if (n == QLatin1String("mxassinatura"))
-            info.Assinatura = conteudo.trimmed();
+        else if (n == QLatin1String("mxmanifesto"))
+            info.Manifesto = conteudo.trimmed();
+        else if (n == QLatin1String("mxassinaturamanifesto"))
+            info.AssinaturaManifesto = conteudo.trimmed();
     }
     return info;
+}
+
+bool LerManifestoAtualizacao(const QByteArray &texto, RManifestoAtualizacao *manifesto, QString *motivo)
+{
+    auto falha = [motivo](const QString &m) {
+        if (motivo)
+            *motivo = m;
+        return false;
+    };
+    static const QRegularExpression versao(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,9}){0,3}$"));
+    static const QRegularExpression nomeArquivo(QStringLiteral("^[A-Za-z0-9_+-][A-Za-z0-9._+-]{0,127}$"));
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{64}$"));
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,12}$"));
+
+    RManifestoAtualizacao m;
+    QStringList vistas;
+    const QString conteudo = QString::fromUtf8(texto);
+    for (QString linha : conteudo.split(QLatin1Char('\n'))) {
+        if (linha.endsWith(QLatin1Char('\r')))
+            linha.chop(1);
+        if (linha.trimmed().isEmpty())
+            continue;
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        if (igual <= 0)
+            return falha(QStringLiteral("linha sem \"chave=valor\" no manifesto: [%1]").arg(linha));
+        const QString chave = linha.left(igual).trimmed();
+        const QString valor = linha.mid(igual + 1).trimmed();
+        if (vistas.contains(chave))
+            return falha(QStringLiteral("a chave %1 aparece mais de uma vez no manifesto").arg(chave));
+        vistas << chave;
+        if (chave == QLatin1String("produto"))
+            m.Produto = valor;
+        else if (chave == QLatin1String("versao")) {
+            if (!versao.match(valor).hasMatch())
+                return falha(QStringLiteral("versão inválida no manifesto: [%1]").arg(valor));
+            m.Versao = valor;
+        } else if (chave == QLatin1String("arquivo")) {
+            if (!nomeArquivo.match(valor).hasMatch())
+                return falha(QStringLiteral("nome de arquivo inválido no manifesto: [%1]").arg(valor));
+            m.Arquivo = valor;
+        } else if (chave == QLatin1String("tamanho")) {
+            const qint64 tamanho = decimal.match(valor).hasMatch() ? valor.toLongLong() : -1;
+            if (tamanho <= 0 || tamanho > kTamanhoMaximoInstalador)
+                return falha(QStringLiteral("tamanho inválido no manifesto: [%1]").arg(valor));
+            m.Tamanho = tamanho;
+        } else if (chave == QLatin1String("sha256")) {
+            if (!hex.match(valor).hasMatch())
+                return falha(QStringLiteral("SHA-256 inválido no manifesto: [%1]").arg(valor));
+            m.Sha256 = QByteArray::fromHex(valor.toLatin1());
+        } else if (chave == QLatin1String("parametros"))
+            m.Parametros = valor;
+    }
+    for (const char *obrigatoria : {"produto", "versao", "arquivo", "tamanho", "sha256"})
+        if (!vistas.contains(QLatin1String(obrigatoria)))
+            return falha(QStringLiteral("o manifesto não traz a chave %1").arg(QLatin1String(obrigatoria)));
+    if (manifesto)
+        *manifesto = m;
+    return true;
+}
+
+bool VerificarManifestoAtualizacao(const RInformacaoAtualizacao &info, const QString &chavePublica,
+                                   RManifestoAtualizacao *manifesto, QString *motivo)
+{
+    auto falha = [motivo](const QString &m) {
+        if (motivo)
+            *motivo = m;
+        return false;
+    };
+    if (info.Manifesto.isEmpty() || info.AssinaturaManifesto.isEmpty())
+        return falha(QStringLiteral("a página não publica um manifesto assinado (mxManifesto e mxAssinaturaManifesto)"));
+    const auto texto = QByteArray::fromBase64Encoding(info.Manifesto.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!texto)
+        return falha(QStringLiteral("o manifesto publicado (mxManifesto) não está em base64"));
+    QString erro;
+    if (!VerificarAssinaturaEd25519(texto.decoded, info.AssinaturaManifesto, chavePublica, &erro))
+        return falha(erro);
+    RManifestoAtualizacao m;
+    if (!LerManifestoAtualizacao(texto.decoded, &m, &erro))
+        return falha(erro);
+    if (m.Produto != kProduto)
+        return falha(QStringLiteral("o manifesto é do produto [%1], não do %2").arg(m.Produto, kProduto));
+    if (manifesto)
+        *manifesto = m;
+    return true;
 }
 
 QString ExtractRequiredVersion(const QString &text)
@@ -155,13 +442,21 @@ bool EnderecoAtualizacaoPermitido(const QUrl &url)
     if (esquema != QLatin1String("http"))
         return false;
     const QString host = url.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
+        // The name is only as trustworthy as what it resolves to here.
+        const QHostInfo resolvido = QHostInfo::fromName(host);
+        if (resolvido.error() != QHostInfo::NoError || resolvido.addresses().isEmpty())
+            return false;
+        for (const QHostAddress &a : resolvido.addresses())
+            if (!a.isLoopback())
+                return false;
         return true;
+    }
     const QHostAddress endereco(host);
     return !endereco.isNull() && endereco.isLoopback();
 }
 
-bool VerificarAssinaturaEd25519(const QString &arquivo, const QString &assinatura, const QString &chavePublica,
+bool VerificarAssinaturaEd25519(const QByteArray &dados, const QString &assinatura, const QString &chavePublica,
                                 QString *motivo)
 {
     auto falha = [motivo](const QString &m) {
@@ -175,14 +470,10 @@ bool VerificarAssinaturaEd25519(const QString &arquivo, const QString &assinatur
     if (!chave || chave.decoded.size() != 32)
         return falha(QStringLiteral("a chave pública de atualização (ChavePublicaAtualizacao) é inválida"));
     if (assinatura.trimmed().isEmpty())
-        return falha(QStringLiteral("a página de atualização não publica a assinatura do arquivo (mxAssinatura)"));
+        return falha(QStringLiteral("a página de atualização não publica a assinatura do manifesto (mxAssinaturaManifesto)"));
     const auto sig = QByteArray::fromBase64Encoding(assinatura.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!sig || sig.decoded.size() != 64)
-        return falha(QStringLiteral("a assinatura publicada (mxAssinatura) é inválida"));
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return falha(QStringLiteral("o arquivo baixado não pôde ser lido"));
-    const QByteArray dados = f.readAll();
+        return falha(QStringLiteral("a assinatura publicada (mxAssinaturaManifesto) é inválida"));
 
     std::unique_ptr<EVP_PKEY, LiberaPKey> pkey(EVP_PKEY_new_raw_public_key(
         EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char *>(chave.decoded.constData()), 32));
@@ -196,7 +487,7 @@ bool VerificarAssinaturaEd25519(const QString &arquivo, const QString &assinatur
                                     reinterpret_cast<const unsigned char *>(dados.constData()),
                                     static_cast<size_t>(dados.size()));
     if (ok != 1)
-        return falha(QStringLiteral("a assinatura do arquivo baixado não confere com a chave pública de atualização"));
+        return falha(QStringLiteral("a assinatura do manifesto não confere com a chave pública de atualização"));
     return true;
 }
 
@@ -205,7 +496,53 @@ QStringList SepararParametros(const QString &parametros)
     return QProcess::splitCommand(parametros);
 }
 
+bool PrepararPastaPrivada(const QString &pasta, QString *motivo)
+{
+    QString erro;
+    auto falha = [motivo](const QString &m) {
+        if (motivo)
+            *motivo = m;
+        return false;
+    };
+    if (pasta.isEmpty())
+        return falha(QStringLiteral("nenhuma pasta de download"));
+    const QString absoluta = QDir::cleanPath(QFileInfo(pasta).absoluteFilePath());
+    const QString acima = QFileInfo(absoluta).path();
+    if (!QDir().mkpath(acima))
+        return falha(QStringLiteral("a pasta %1 não pôde ser criada").arg(acima));
+    const QByteArray nome = QFile::encodeName(absoluta);
+    if (::mkdir(nome.constData(), 0700) != 0 && errno != EEXIST)
+        return falha(QStringLiteral("a pasta %1 não pôde ser criada (%2)").arg(absoluta, QString::fromLocal8Bit(std::strerror(errno))));
+    // Opened without following a link: what is examined is the folder itself.
+    const int fd = ::open(nome.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return falha(QStringLiteral("%1 não é uma pasta (%2)").arg(absoluta, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat st;
+    const int r = ::fstat(fd, &st);
+    ::close(fd);
+    if (r != 0)
+        return falha(QStringLiteral("a pasta %1 não pôde ser examinada").arg(absoluta));
+    if (st.st_uid != geteuid())
+        return falha(QStringLiteral("a pasta %1 pertence a outro usuário").arg(absoluta));
+    if ((st.st_mode & 077) != 0)
+        return falha(QStringLiteral("a pasta %1 pode ser acessada por outros usuários (permissões %2)").arg(absoluta, permissoes(st.st_mode)));
+    // Both the folders named on the way and those the links lead to.
+    if (!caminhoProtegido(acima, &erro) || !caminhoProtegido(QFileInfo(acima).canonicalFilePath(), &erro))
+        return falha(erro);
+    return true;
+}
+
 // ---------------------------------------------------------------- window
+
+void TWebUpdateForm::SetLimitesPadrao(const RLimites &limites)
+{
+    limitesPadrao() = limites;
+}
+
+TWebUpdateForm::RLimites TWebUpdateForm::LimitesPadrao()
+{
+    return limitesPadrao();
+}
 
 TWebUpdateForm::TWebUpdateForm(QWidget *parent, const QString &servidor, const QString &chavePublica,
                                const QString &versaoAtual)
@@ -213,13 +550,29 @@ TWebUpdateForm::TWebUpdateForm(QWidget *parent, const QString &servidor, const Q
     , FServidor(servidor)
     , FChavePublica(chavePublica)
     , FVersaoAtual(versaoAtual)
-    , FPastaDownload(QDir(QDir::tempPath()).filePath(QStringLiteral("dorv-atualizacao")))
+    , FLimites(limitesPadrao())
+    , FEsperaLivre(new QTimer(this))
     , FRede(new QNetworkAccessManager(this))
 {
     setObjectName(QStringLiteral("WebUpdateForm"));
     setWindowTitle(QStringLiteral("Atualização automática"));
     setModal(false);
     FEncerrarPrograma = [] { QCoreApplication::exit(0); };
+    // Private to this account: nobody else may put a file where the installer
+    // is written and run from.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cache.isEmpty())
+        FPastaDownload = QDir(cache).filePath(QStringLiteral("atualizacao"));
+
+    FEsperaLivre->setInterval(kIntervaloEsperaLivre);
+    connect(FEsperaLivre, &QTimer::timeout, this, [this] {
+        if (QApplication::activeModalWidget())
+            return;
+        FEsperaLivre->stop();
+        const auto passo = std::exchange(FPassoPendente, nullptr);
+        if (passo)
+            (this->*passo)();
+    });
 
     auto *grade = new QGridLayout;
     auto linha = [&](int r, const QString &rotulo, QLabel *&valor, const char *nome) {
@@ -252,62 +605,120 @@ TWebUpdateForm::TWebUpdateForm(QWidget *parent, const QString &servidor, const Q
     resize(420, 170);
 }
 
-TWebUpdateForm::~TWebUpdateForm() = default;
-
-bool TWebUpdateForm::Aguardar(QNetworkReply *reply)
+TWebUpdateForm::~TWebUpdateForm()
 {
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300));
+    // Before the network manager goes: the transfer still holds its reply.
+    delete FTransferencia;
+    FTransferencia = nullptr;
+    // A download cut short by the program's end leaves nothing behind.
+    if (FDescritor >= 0)
+        DescartarArquivo();
+}
+
+void TWebUpdateForm::Terminar(TResultado resultado)
+{
+    if (FConcluida)
+        return;
+    FConcluida = true;
+    FResultado = resultado;
+    emit Terminada(resultado);
+}
+
+void TWebUpdateForm::QuandoLivre(void (TWebUpdateForm::*passo)())
+{
+    if (!QApplication::activeModalWidget()) {
+        (this->*passo)();
+        return;
+    }
+    FPassoPendente = passo;
+    FEsperaLivre->start();
 }
 
 TWebUpdateForm::TResultado TWebUpdateForm::CheckForAnUpdate()
+{
+    QEventLoop espera;
+    connect(this, &TWebUpdateForm::Terminada, &espera, &QEventLoop::quit);
+    Iniciar();
+    if (!FConcluida)
+        espera.exec();
+    return FResultado;
+}
+
+void TWebUpdateForm::Iniciar()
 {
     log().Info(QStringLiteral("Versão atual: ") + FVersaoAtual);
     if (FServidor.trimmed().isEmpty()) {
         log().Info(QStringLiteral("Verificação de atualização desativada: nenhum servidor de atualização configurado "
                                   "(ServidorAtualizacao)."));
-        return TResultado::Desativada;
+        Terminar(TResultado::Desativada);
+        return;
     }
-    const QUrl pagina = baseDoServidor(FServidor).resolved(QUrl(kPaginaAtualizacao));
-    if (!EnderecoAtualizacaoPermitido(pagina)) {
+    FPagina = baseDoServidor(FServidor).resolved(QUrl(kPaginaAtualizacao));
+    if (!EnderecoAtualizacaoPermitido(FPagina)) {
         log().Warn(QStringLiteral("Verificação de atualização desativada: o servidor de atualização [%1] não usa HTTPS.")
                        .arg(FServidor));
-        return TResultado::Desativada;
+        Terminar(TResultado::Desativada);
+        return;
     }
 
     mxWebUpdateBeforeGetInfo();
-    QNetworkRequest pedido(pagina);
-    pedido.setTransferTimeout(FTempoLimite);
-    // A redirect must not lead from HTTPS to plain HTTP.
-    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(FRede->get(pedido));
-    const bool recebida = Aguardar(reply.get());
-    if (!recebida) {
-        log().Error(kFalhaDownload);
-        log().Info(QStringLiteral("Página de atualização %1: %2").arg(pagina.toString(), reply->errorString()));
-        return TResultado::SemConexao;
-    }
-    const RInformacaoAtualizacao info = LerInformacaoAtualizacao(reply->readAll());
-    reply.reset();
-    mxWebUpdateAfterGetInfo(info);
-    if (info.Product.trimmed().isEmpty() || info.Version.isEmpty()) {
-        log().Error(kFalhaDownload);
-        return TResultado::SemConexao;
-    }
-    if (CompareVersion(info.Version, FVersaoAtual) <= 0) {
-        mxWebUpdateNoUpdateFound();
-        return TResultado::SemAtualizacao;
-    }
-    if (!mxWebUpdateUpdateAvailable(info))
-        return TResultado::Recusada;
-    return Baixar(info);
+    auto pagina = std::make_shared<QByteArray>();
+    FTransferencia = new TTransferenciaAtualizacao(
+        FRede, FPagina, FLimites.Inatividade, FLimites.Total, FLimites.TamanhoPagina,
+        [pagina](const QByteArray &dados) {
+            pagina->append(dados);
+            return QString();
+        },
+        [this, pagina](bool ok, const QString &motivo) { PaginaRecebida(ok, motivo, *pagina); }, this);
 }
 
-TWebUpdateForm::TResultado TWebUpdateForm::Baixar(const RInformacaoAtualizacao &info)
+void TWebUpdateForm::PaginaRecebida(bool ok, const QString &motivo, const QByteArray &pagina)
+{
+    FTransferencia->deleteLater();
+    FTransferencia = nullptr;
+    if (!ok) {
+        log().Error(kFalhaDownload);
+        log().Info(QStringLiteral("Página de atualização %1: %2").arg(FPagina.toString(), motivo));
+        Terminar(TResultado::SemConexao);
+        return;
+    }
+    FInfo = LerInformacaoAtualizacao(pagina);
+    mxWebUpdateAfterGetInfo(FInfo);
+    if (FInfo.Product.trimmed().isEmpty()) {
+        log().Error(kFalhaDownload);
+        log().Info(QStringLiteral("Página de atualização %1: não é uma página de atualização (mxProduct).").arg(FPagina.toString()));
+        Terminar(TResultado::SemConexao);
+        return;
+    }
+    // Nothing the page says outside its signed manifest decides what runs.
+    QString recusa;
+    if (!VerificarManifestoAtualizacao(FInfo, FChavePublica, &FManifesto, &recusa)) {
+        log().Error(QStringLiteral("Página de atualização recusada: %1. Nada será baixado nem executado.").arg(recusa));
+        Terminar(TResultado::FalhaAssinatura);
+        return;
+    }
+    lblNovaVersao->setText(FManifesto.Versao);
+    if (!FInfo.Version.isEmpty() && FInfo.Version != FManifesto.Versao)
+        log().Warn(QStringLiteral("A página anuncia a versão %1, mas o manifesto assinado traz a versão %2.")
+                       .arg(FInfo.Version, FManifesto.Versao));
+    if (CompareVersion(FManifesto.Versao, FVersaoAtual) <= 0) {
+        mxWebUpdateNoUpdateFound();
+        Terminar(TResultado::SemAtualizacao);
+        return;
+    }
+    QuandoLivre(&TWebUpdateForm::PerguntarEBaixar);
+}
+
+void TWebUpdateForm::PerguntarEBaixar()
+{
+    if (!mxWebUpdateUpdateAvailable()) {
+        Terminar(TResultado::Recusada);
+        return;
+    }
+    Baixar();
+}
+
+void TWebUpdateForm::Baixar()
 {
     if (parentWidget()) {
         const QRect r = parentWidget()->window()->frameGeometry();
@@ -315,91 +726,175 @@ TWebUpdateForm::TResultado TWebUpdateForm::Baixar(const RInformacaoAtualizacao &
     }
     show();
 
-    const QUrl pagina = baseDoServidor(FServidor).resolved(QUrl(kPaginaAtualizacao));
-    const QUrl download = pagina.resolved(QUrl(info.Download));
-    if (info.Download.isEmpty() || !EnderecoAtualizacaoPermitido(download)) {
-        log().Warn(QStringLiteral("Endereço de download recusado: [%1].").arg(info.Download));
+    FEnderecoDownload = FPagina.resolved(QUrl(FInfo.Download));
+    if (FInfo.Download.isEmpty() || !EnderecoAtualizacaoPermitido(FEnderecoDownload)) {
+        log().Warn(QStringLiteral("Endereço de download recusado: [%1].").arg(FInfo.Download));
         mxWebUpdateDownloadError();
-        return TResultado::FalhaDownload;
+        Terminar(TResultado::FalhaDownload);
+        return;
     }
-    const QString arquivo = mxWebUpdateGetClientFileName(info, download);
-    if (arquivo.isEmpty()) {
+    QString motivo;
+    if (!PrepararPastaPrivada(FPastaDownload, &motivo)) {
+        log().Warn(QStringLiteral("Pasta de download recusada: %1.").arg(motivo));
         mxWebUpdateDownloadError();
-        return TResultado::FalhaDownload;
+        Terminar(TResultado::FalhaDownload);
+        return;
     }
-    if (QFileInfo::exists(arquivo))
-        mxWebUpdateClientFileExists(arquivo);
+    // What earlier attempts left in our own folder goes; each download gets a
+    // fresh folder of its own.
+    QDir pasta(FPastaDownload);
+    for (const QString &velha : pasta.entryList({kPrefixoDownload + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        QDir(pasta.filePath(velha)).removeRecursively();
+    QByteArray modelo = QFile::encodeName(pasta.filePath(kPrefixoDownload + QStringLiteral("XXXXXX")));
+    if (!::mkdtemp(modelo.data())) {
+        log().Warn(QStringLiteral("A pasta %1 não pôde ser criada.").arg(QFile::decodeName(modelo)));
+        mxWebUpdateDownloadError();
+        Terminar(TResultado::FalhaDownload);
+        return;
+    }
+    const QString arquivo = QDir(QFile::decodeName(modelo)).filePath(FManifesto.Arquivo);
+    log().Info(QStringLiteral("O arquivo será baixado como %1.").arg(arquivo));
+    FArquivoLocal = arquivo;
+    FDescritor = ::open(QFile::encodeName(arquivo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+    struct stat st;
+    if (FDescritor < 0 || ::fstat(FDescritor, &st) != 0) {
+        log().Warn(QStringLiteral("O arquivo %1 não pôde ser criado: %2").arg(arquivo, QString::fromLocal8Bit(std::strerror(errno))));
+        DescartarArquivo();
+        mxWebUpdateDownloadError();
+        Terminar(TResultado::FalhaDownload);
+        return;
+    }
+    FDispositivo = st.st_dev;
+    FInode = st.st_ino;
+    FRecebidos = 0;
+    FHash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
     mxWebUpdateBeforeDownload(arquivo);
 
-    // Written beside its final name and renamed into place only when whole.
-    QSaveFile destino(arquivo);
-    if (!destino.open(QIODevice::WriteOnly)) {
-        log().Warn(QStringLiteral("O arquivo %1 não pôde ser criado: %2").arg(arquivo, destino.errorString()));
-        mxWebUpdateDownloadError();
-        return TResultado::FalhaDownload;
-    }
-    QNetworkRequest pedido(download);
-    pedido.setTransferTimeout(std::max(FTempoLimite, 30000));
-    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(FRede->get(pedido));
-    bool gravou = true;
-    connect(reply.get(), &QNetworkReply::readyRead, this, [&] {
-        const QByteArray dados = reply->readAll();
-        if (destino.write(dados) != dados.size())
-            gravou = false;
-    });
-    connect(reply.get(), &QNetworkReply::downloadProgress, this, &TWebUpdateForm::mxWebUpdateDownload);
-    const bool ok = Aguardar(reply.get());
-    if (ok) {
-        const QByteArray resto = reply->readAll();
-        if (destino.write(resto) != resto.size())
-            gravou = false;
-    }
-    if (!ok || !gravou || !destino.commit()) {
-        destino.cancelWriting();
-        log().Warn(QStringLiteral("Download de %1: %2").arg(download.toString(), reply->errorString()));
-        mxWebUpdateDownloadError();
-        return TResultado::FalhaDownload;
-    }
-    reply.reset();
-    FArquivoLocal = arquivo;
+    FTransferencia = new TTransferenciaAtualizacao(
+        FRede, FEnderecoDownload, FLimites.InatividadeDownload, FLimites.TotalDownload, FManifesto.Tamanho,
+        [this](const QByteArray &dados) {
+            const char *p = dados.constData();
+            qint64 falta = dados.size();
+            while (falta > 0) {
+                const ssize_t n = ::write(FDescritor, p, static_cast<size_t>(falta));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return QStringLiteral("o arquivo %1 não pôde ser gravado (%2)")
+                        .arg(FArquivoLocal, QString::fromLocal8Bit(std::strerror(errno)));
+                p += n;
+                falta -= n;
+            }
+            FHash->addData(dados);
+            FRecebidos += dados.size();
+            mxWebUpdateDownload(FRecebidos, FManifesto.Tamanho);
+            return QString();
+        },
+        [this](bool ok, const QString &motivo) { DownloadTerminado(ok, motivo); }, this);
+}
 
-    // The server could have been tampered with: only a file signed with the
-    // key this installation trusts is ever run.
+void TWebUpdateForm::DownloadTerminado(bool ok, const QString &motivo)
+{
+    FTransferencia->deleteLater();
+    FTransferencia = nullptr;
+    QString falha = motivo;
+    if (ok && FRecebidos != FManifesto.Tamanho)
+        falha = QStringLiteral("recebidos %1 bytes, o manifesto assina %2").arg(FRecebidos).arg(FManifesto.Tamanho);
+    // Written whole: from now on not even this program writes to it.
+    if (falha.isEmpty() && (::fsync(FDescritor) != 0 || ::fchmod(FDescritor, 0500) != 0))
+        falha = QStringLiteral("o arquivo %1 não pôde ser gravado (%2)").arg(FArquivoLocal, QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(FDescritor);
+    FDescritor = -1;
+    if (!falha.isEmpty()) {
+        log().Warn(QStringLiteral("Download de %1: %2").arg(FEnderecoDownload.toString(), falha));
+        DescartarArquivo();
+        mxWebUpdateDownloadError();
+        Terminar(TResultado::FalhaDownload);
+        return;
+    }
+    if (FHash->result() != FManifesto.Sha256) {
+        log().Error(kFalhaExecucao);
+        log().Error(QStringLiteral("Instalador não executado: o SHA-256 do arquivo baixado não confere com o manifesto assinado."));
+        DescartarArquivo();
+        hide();
+        MyMessageDlg(QStringLiteral("A nova versão %1 não pôde ser confirmada como autêntica e não foi instalada.")
+                         .arg(FManifesto.Versao),
+                     TTipoMensagem::tmAlerta, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
+        Terminar(TResultado::FalhaAssinatura);
+        return;
+    }
+    QuandoLivre(&TWebUpdateForm::Instalar);
+}
+
+void TWebUpdateForm::Instalar()
+{
+    mxWebUpdateAfterDownload(FArquivoLocal);
+    // The user may have taken a while to answer: what runs is checked again,
+    // right before it runs.
     QString motivo;
-    if (!VerificarAssinaturaEd25519(arquivo, info.Assinatura, FChavePublica, &motivo)) {
-        QFile::remove(arquivo);
+    if (!ConferirArquivo(&motivo)) {
         log().Error(kFalhaExecucao);
         log().Error(QStringLiteral("Instalador não executado: %1.").arg(motivo));
-        AvisarOndeBaixar(info, download);
+        DescartarArquivo();
         hide();
-        return TResultado::FalhaAssinatura;
+        Terminar(TResultado::FalhaAssinatura);
+        return;
     }
-
-    mxWebUpdateAfterDownload(arquivo);
     QString falha;
-    const bool iniciou = Executar(arquivo, info.RunParameters, &falha);
+    const bool iniciou = Executar(FArquivoLocal, FManifesto.Parametros, &falha);
     if (!iniciou)
         mxWebUpdateCannotExecute(falha);
     hide();
     if (FEncerrarPrograma)
         FEncerrarPrograma();
-    return iniciou ? TResultado::Instalando : TResultado::FalhaExecucao;
+    Terminar(iniciou ? TResultado::Instalando : TResultado::FalhaExecucao);
 }
 
-void TWebUpdateForm::AvisarOndeBaixar(const RInformacaoAtualizacao &info, const QUrl &download)
+bool TWebUpdateForm::ConferirArquivo(QString *motivo) const
 {
-    const QString onde = !info.Redirection.isEmpty() ? info.Redirection : download.toString();
-    MyMessageDlg(QStringLiteral("A nova versão %1 não pôde ser confirmada como autêntica e não foi instalada.\r\n"
-                                "Baixe a nova versão em: %2")
-                     .arg(info.Version, onde),
-                 TTipoMensagem::tmAlerta, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
+    if (!PrepararPastaPrivada(QFileInfo(FArquivoLocal).path(), motivo))
+        return false;
+    const int fd = ::open(QFile::encodeName(FArquivoLocal).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *motivo = QStringLiteral("o arquivo %1 não pôde ser aberto (%2)").arg(FArquivoLocal, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat st;
+    qint64 tamanho = 0;
+    QByteArray hash;
+    const bool examinado = ::fstat(fd, &st) == 0;
+    if (examinado)
+        hash = sha256DoArquivo(fd, &tamanho);
+    ::close(fd);
+    if (!examinado || !S_ISREG(st.st_mode) || st.st_dev != FDispositivo || st.st_ino != FInode || st.st_uid != geteuid()
+        || (st.st_mode & 022) != 0) {
+        *motivo = QStringLiteral("o arquivo %1 não é mais o arquivo baixado").arg(FArquivoLocal);
+        return false;
+    }
+    if (tamanho != FManifesto.Tamanho || hash != FManifesto.Sha256) {
+        *motivo = QStringLiteral("o arquivo %1 foi alterado depois de verificado").arg(FArquivoLocal);
+        return false;
+    }
+    return true;
+}
+
+void TWebUpdateForm::DescartarArquivo()
+{
+    if (FDescritor >= 0) {
+        ::close(FDescritor);
+        FDescritor = -1;
+    }
+    if (FArquivoLocal.isEmpty())
+        return;
+    QFile::remove(FArquivoLocal);
+    const QString pasta = QFileInfo(FArquivoLocal).path();
+    if (QFileInfo(pasta).fileName().startsWith(kPrefixoDownload))
+        QDir(pasta).removeRecursively();
 }
 
 bool TWebUpdateForm::Executar(const QString &arquivo, const QString &parametros, QString *motivo)
 {
     if (ehExecutavel(arquivo)) {
-        QFile::setPermissions(arquivo, QFile::permissions(arquivo) | QFileDevice::ExeOwner | QFileDevice::ReadOwner);
         if (QProcess::startDetached(arquivo, SepararParametros(parametros), QFileInfo(arquivo).absolutePath()))
             return true;
         *motivo = QStringLiteral("o programa %1 não pôde ser iniciado").arg(arquivo);
@@ -427,7 +922,6 @@ void TWebUpdateForm::mxWebUpdateAfterGetInfo(const RInformacaoAtualizacao &info)
     log().Info(QStringLiteral("Versão mínima requerida %1.").arg(FVersaoMinima));
     lblProduto->setText(info.Product);
     lblVersaoAtual->setText(FVersaoAtual);
-    lblNovaVersao->setText(info.Version);
 }
 
 void TWebUpdateForm::mxWebUpdateNoUpdateFound()
@@ -435,46 +929,21 @@ void TWebUpdateForm::mxWebUpdateNoUpdateFound()
     log().Info(QStringLiteral("Nenhuma nova atualização encontrada."));
 }
 
-bool TWebUpdateForm::mxWebUpdateUpdateAvailable(const RInformacaoAtualizacao &info)
+bool TWebUpdateForm::mxWebUpdateUpdateAvailable()
 {
-    log().Info(QStringLiteral("Sua versão atual é %1, mas a versão %2 está disponível para download.")
-                   .arg(FVersaoAtual, info.Version));
+    const QString nova = FManifesto.Versao;
+    log().Info(QStringLiteral("Sua versão atual é %1, mas a versão %2 está disponível para download.").arg(FVersaoAtual, nova));
     if (CompareVersion(FVersaoAtual, FVersaoMinima) == -1) {
         log().Info(QStringLiteral("Atualização obrigatória, versão mínima requerida %1").arg(FVersaoMinima));
         MyMessageDlg(QStringLiteral("Você está com uma versão muito antiga.\r\nA versão atual do produto é %1, mas a versão mínima requerida é a %2. A atualização para a versão %3 é obrigatória.")
-                         .arg(FVersaoAtual, FVersaoMinima, info.Version),
+                         .arg(FVersaoAtual, FVersaoMinima, nova),
                      TTipoMensagem::tmAlerta, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
         return true;
     }
     const int resposta = MyMessageDlg(QStringLiteral("Existe uma versão mais nova do produto.\r\nVocê está utilizando a versão %1, mas a versão %2 está disponível. Você deseja atualizar a versão agora?")
-                                          .arg(FVersaoAtual, info.Version),
+                                          .arg(FVersaoAtual, nova),
                                       TTipoMensagem::tmConfirmacao, TBotoesMensagem::bmSimNao, TBotaoPadrao::bpPrimeiro);
     return resposta == 6;
-}
-
-QString TWebUpdateForm::mxWebUpdateGetClientFileName(const RInformacaoAtualizacao &info, const QUrl &download)
-{
-    // The page names the file; only its last component is taken, so the
-    // download always lands in the download folder.
-    QString nome = QFileInfo(info.ClientSideName).fileName();
-    if (nome.isEmpty())
-        nome = QFileInfo(download.path()).fileName();
-    if (nome.isEmpty() || nome == QLatin1String(".") || nome == QLatin1String("..")) {
-        log().Warn(QStringLiteral("A página de atualização não dá um nome de arquivo válido."));
-        return QString();
-    }
-    if (!QDir().mkpath(FPastaDownload)) {
-        log().Warn(QStringLiteral("A pasta %1 não pôde ser criada.").arg(FPastaDownload));
-        return QString();
-    }
-    const QString arquivo = QDir(FPastaDownload).filePath(nome);
-    log().Info(QStringLiteral("O arquivo será baixado como %1.").arg(arquivo));
-    return arquivo;
-}
-
-void TWebUpdateForm::mxWebUpdateClientFileExists(const QString &arquivo)
-{
-    log().Warn(QStringLiteral("O arquivo %1 já existe, sobrescrevendo o arquivo.").arg(arquivo));
 }
 
 void TWebUpdateForm::mxWebUpdateBeforeDownload(const QString &arquivo)
@@ -511,9 +980,10 @@ void TWebUpdateForm::mxWebUpdateCannotExecute(const QString &motivo)
     log().Error(QStringLiteral("Instalador não executado: %1.").arg(motivo));
 }
 
-TWebUpdateForm::TResultado CheckForAnUpdate(QWidget *principal, const QString &versaoAtual)
+void IniciarVerificacaoAtualizacao(QWidget *principal, const QString &versaoAtual)
 {
     const TConfiguracao &config = getConfiguracao();
-    TWebUpdateForm form(principal, config.ServidorAtualizacao, config.ChavePublicaAtualizacao, versaoAtual);
-    return form.CheckForAnUpdate();
+    auto *form = new TWebUpdateForm(principal, config.ServidorAtualizacao, config.ChavePublicaAtualizacao, versaoAtual);
+    QObject::connect(form, &TWebUpdateForm::Terminada, form, &QObject::deleteLater);
+    form->Iniciar();
 }

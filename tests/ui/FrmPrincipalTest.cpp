@@ -1,4 +1,5 @@
 #include "JanelasTeste.h"
+#include "PublicacaoAtualizacao.h"
 #include "ServidorLocal.h"
 
 #include "../persistence/ArvoreDeTeste.h"
@@ -15,11 +16,13 @@
 #include "ui/FrmPrincipal.h"
 #include "ui/FrmVideos.h"
 #include "ui/VerInfo.h"
+#include "ui/WebUpdate.h"
 #include "ui/GridCandidatos.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -501,21 +504,65 @@ TEST_F(FrmPrincipalTest, TheVideosButtonOpensTheTutorialWindow)
     EXPECT_EQ(titulos, QStringList{QStringLiteral("Vídeos de Ajuda")});
 }
 
-// At start the update check asks about a newer version while the window is
-// disabled; answered "Não", the window is enabled and lists as usual.
-TEST(FrmPrincipalAtualizacao, TheStartAsksAboutANewerVersionWithTheWindowDisabled)
+// Points the installation's configuration at the update server.
+void ConfigurarAtualizacao(const TInstalacaoNegocio &instalacao, const QString &servidor, const QString &chave)
 {
-    TServidorLocal servidor;
-    servidor.Arquivos[QStringLiteral("/update/DORV/webupdate.html")] =
-        "<meta name=\"mxProduct\" content=\"Dorv\"><meta name=\"mxVersion\" content=\"99.0\">";
-    TInstalacaoNegocio instalacao;
     QFile ini(instalacao.Ini);
     ASSERT_TRUE(ini.open(QIODevice::Append));
-    ini.write(QStringLiteral("[Avancado]\r\nServidorAtualizacao=%1\r\n").arg(servidor.Base()).toUtf8());
+    ini.write(QStringLiteral("[Avancado]\r\nServidorAtualizacao=%1\r\nChavePublicaAtualizacao=%2\r\n").arg(servidor, chave).toUtf8());
     ini.close();
     FreeConfiguracao();
+}
 
-    // Answers "Não" and notes whether the main window was disabled when asked.
+// The start lists the examinees at once while the update server trickles its
+// page in; the check gives up at its total limit and the window was usable
+// all along.
+TEST(FrmPrincipalAtualizacao, TheStartDoesNotWaitForATricklingUpdateServer)
+{
+    TServidorLocal servidor;
+    RRespostaLocal gotejando{QByteArray(400, ' ')};
+    gotejando.Gotejar = 50;
+    servidor.Respostas[QStringLiteral("/update/DORV/webupdate.html")] = gotejando;
+    TInstalacaoNegocio instalacao;
+    ConfigurarAtualizacao(instalacao, servidor.Base(), QString());
+    const auto limitesAnteriores = TWebUpdateForm::LimitesPadrao();
+    TWebUpdateForm::RLimites limites;
+    limites.Inatividade = 1000;
+    limites.Total = 1500;
+    TWebUpdateForm::SetLimitesPadrao(limites);
+    InstallScriptedPresenter();
+    TfrmPrincipal::SetAnimacoes(false);
+    TCapturaDeLog log(QStringLiteral("INFO"));
+    {
+        TfrmPrincipal janela;
+        QElapsedTimer t;
+        t.start();
+        janela.show();
+        ASSERT_TRUE(Esperar([&] { return janela.PainelStatus(0)->text() == QStringLiteral("\\QVT"); }, 8000));
+        EXPECT_TRUE(janela.isEnabled());
+        EXPECT_GT(janela.Grid()->model()->rowCount(), 0);
+        ASSERT_NE(janela.findChild<TWebUpdateForm *>(), nullptr) << "the check ended before the listing";
+        ASSERT_TRUE(Esperar([&] { return janela.findChild<TWebUpdateForm *>() == nullptr; }, 5000));
+        EXPECT_GE(t.elapsed(), 1400);
+        EXPECT_TRUE(janela.isEnabled());
+    }
+    TWebUpdateForm::SetLimitesPadrao(limitesAnteriores);
+    EXPECT_EQ(servidor.Pedidos, QStringList{QStringLiteral("/update/DORV/webupdate.html")});
+    EXPECT_TRUE(log.Texto().contains(QStringLiteral("tempo total de 1.5 s esgotado")));
+}
+
+// A newer signed version is asked about while the window stays enabled;
+// answered "Não", the program goes on.
+TEST(FrmPrincipalAtualizacao, TheStartAsksAboutANewerVersionWithTheWindowEnabled)
+{
+    QTemporaryDir chaves;
+    TPublicacaoAtualizacao publicacao(chaves.path());
+    TServidorLocal servidor;
+    publicacao.Publicar(servidor, QStringLiteral("99.0"), "#!/bin/sh\n", QString());
+    TInstalacaoNegocio instalacao;
+    ConfigurarAtualizacao(instalacao, servidor.Base(), publicacao.ChavePublica);
+
+    // Answers "Não" and notes whether the main window was enabled when asked.
     struct TPresenter : IMessagePresenter
     {
         int Show(const QString &text, TTipoMensagem, TBotoesMensagem, TBotaoPadrao) override
@@ -536,15 +583,16 @@ TEST(FrmPrincipalAtualizacao, TheStartAsksAboutANewerVersionWithTheWindowDisable
         TfrmPrincipal janela;
         janela.show();
         ASSERT_TRUE(Esperar([&] { return janela.PainelStatus(0)->text() == QStringLiteral("\\QVT"); }, 8000));
-        EXPECT_TRUE(janela.isEnabled());
         EXPECT_GT(janela.Grid()->model()->rowCount(), 0);
+        ASSERT_TRUE(Esperar([&] { return !presenter->Textos.isEmpty(); }, 5000));
+        EXPECT_TRUE(janela.isEnabled());
     }
     EXPECT_EQ(servidor.Pedidos, QStringList{QStringLiteral("/update/DORV/webupdate.html")});
     ASSERT_EQ(presenter->Textos.size(), 1);
     EXPECT_TRUE(presenter->Textos[0].startsWith(
         QStringLiteral("Existe uma versão mais nova do produto.\r\nVocê está utilizando a versão %1, mas a versão 99.0")
             .arg(GetApplicationFileVersion())));
-    EXPECT_EQ(presenter->Habilitada, QList<bool>{false});
+    EXPECT_EQ(presenter->Habilitada, QList<bool>{true});
     SetMessagePresenter(std::move(anterior));
 }
 
