@@ -140,6 +140,28 @@ TEST_F(DemonstrarMarcacaoTest, PlayedAgainOverWhatItStoredItFailsInsteadOfClaimi
         << r.Saida.toStdString();
 }
 
+TEST_F(DemonstrarMarcacaoTest, ASheetThatStatesNoResolutionIsAnsweredWithTheTruthsDpi)
+{
+    // The JFIF header of one sheet made to state no resolution (units 0,
+    // density 1:1), as an older file would: step 3 asks for it.
+    const QString imagem = FDir + QStringLiteral("/Avaliacoes/1LG[837509].jpg");
+    QByteArray bytes = ReadFileBytes(imagem);
+    const qsizetype jfif = bytes.indexOf(QByteArray("JFIF\0", 5));
+    ASSERT_GT(jfif, 0);
+    bytes.replace(jfif + 7, 5, QByteArray("\0\0\1\0\1", 5));
+    WriteFileBytes(imagem, bytes);
+
+    const RExecucao r = Rodar(FExe, Demonstrar(1));
+    EXPECT_EQ(r.Codigo, 0) << r.Erros.toStdString();
+    EXPECT_EQ(r.Saida, QStringLiteral("Folha 1LG[837509].jpg: a tela perguntou a resolução da imagem; respondida com 150 dpi.\n"));
+    EXPECT_EQ(Status(1), QStringLiteral("C"));
+    // The answer was kept in the sheet's file, which states it again.
+    const QByteArray depois = ReadFileBytes(imagem);
+    const qsizetype cabecalho = depois.indexOf(QByteArray("JFIF\0", 5));
+    ASSERT_GT(cabecalho, 0);
+    EXPECT_EQ(depois.mid(cabecalho + 7, 5), QByteArray("\1\0\x96\0\x96", 5));
+}
+
 TEST_F(DemonstrarMarcacaoTest, WhileTheProgramRunsItCannotStartAndSaysSo)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
