@@ -7,7 +7,6 @@
 #include "core/Logger.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -39,6 +38,41 @@
 
 #include <memory>
 #include <utility>
+
+// SHA-256 through OpenSSL, which uses the processor's SHA instructions: an
+// installer is hashed twice (while it arrives and right before it runs).
+class TResumoSha256
+{
+public:
+    TResumoSha256()
+        : FCtx(EVP_MD_CTX_new())
+    {
+        if (FCtx && EVP_DigestInit_ex(FCtx, EVP_sha256(), nullptr) != 1)
+            FOk = false;
+    }
+    ~TResumoSha256() { EVP_MD_CTX_free(FCtx); }
+    TResumoSha256(const TResumoSha256 &) = delete;
+    TResumoSha256 &operator=(const TResumoSha256 &) = delete;
+
+    void Adicionar(const char *dados, qint64 tamanho)
+    {
+        if (FOk && FCtx && EVP_DigestUpdate(FCtx, dados, static_cast<size_t>(tamanho)) != 1)
+            FOk = false;
+    }
+    // Empty when anything failed, so it never equals a published digest.
+    QByteArray Resultado()
+    {
+        unsigned char resumo[EVP_MAX_MD_SIZE];
+        unsigned int n = 0;
+        if (!FOk || !FCtx || EVP_DigestFinal_ex(FCtx, resumo, &n) != 1)
+            return QByteArray();
+        return QByteArray(reinterpret_cast<const char *>(resumo), static_cast<int>(n));
+    }
+
+private:
+    EVP_MD_CTX *FCtx;
+    bool FOk = true;
+};
 
 namespace {
 
@@ -130,7 +164,7 @@ bool caminhoProtegido(const QString &caminho, QString *motivo)
 
 QByteArray sha256DoArquivo(int fd, qint64 *tamanho)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    TResumoSha256 hash;
     QByteArray bloco(1 << 16, Qt::Uninitialized);
     *tamanho = 0;
     for (;;) {
@@ -140,8 +174,8 @@ QByteArray sha256DoArquivo(int fd, qint64 *tamanho)
         if (n < 0)
             return QByteArray();
         if (n == 0)
-            return hash.result();
-        hash.addData(QByteArrayView(bloco.constData(), n));
+            return hash.Resultado();
+        hash.Adicionar(bloco.constData(), n);
         *tamanho += n;
     }
 }
@@ -767,7 +801,7 @@ void TWebUpdateForm::Baixar()
     FDispositivo = st.st_dev;
     FInode = st.st_ino;
     FRecebidos = 0;
-    FHash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
+    FHash = std::make_unique<TResumoSha256>();
     mxWebUpdateBeforeDownload(arquivo);
 
     FTransferencia = new TTransferenciaAtualizacao(
@@ -785,7 +819,7 @@ void TWebUpdateForm::Baixar()
                 p += n;
                 falta -= n;
             }
-            FHash->addData(dados);
+            FHash->Adicionar(dados.constData(), dados.size());
             FRecebidos += dados.size();
             mxWebUpdateDownload(FRecebidos, FManifesto.Tamanho);
             return QString();
@@ -801,7 +835,7 @@ void TWebUpdateForm::DownloadTerminado(bool ok, const QString &motivo)
     if (ok && FRecebidos != FManifesto.Tamanho)
         falha = QStringLiteral("recebidos %1 bytes, o manifesto assina %2").arg(FRecebidos).arg(FManifesto.Tamanho);
     // Written whole: from now on not even this program writes to it.
-    if (falha.isEmpty() && (::fsync(FDescritor) != 0 || ::fchmod(FDescritor, 0500) != 0))
+    if (falha.isEmpty() && ::fchmod(FDescritor, 0500) != 0)
         falha = QStringLiteral("o arquivo %1 não pôde ser gravado (%2)").arg(FArquivoLocal, QString::fromLocal8Bit(std::strerror(errno)));
     ::close(FDescritor);
     FDescritor = -1;
@@ -812,7 +846,7 @@ void TWebUpdateForm::DownloadTerminado(bool ok, const QString &motivo)
         Terminar(TResultado::FalhaDownload);
         return;
     }
-    if (FHash->result() != FManifesto.Sha256) {
+    if (FHash->Resultado() != FManifesto.Sha256) {
         log().Error(kFalhaExecucao);
         log().Error(QStringLiteral("Instalador não executado: o SHA-256 do arquivo baixado não confere com o manifesto assinado."));
         DescartarArquivo();

@@ -8,12 +8,12 @@
 #include <functional>
 #include <memory>
 
-class QCryptographicHash;
 class QLabel;
 class QNetworkAccessManager;
 class QProgressBar;
 class QStatusBar;
 class QTimer;
+class TResumoSha256;
 class TTransferenciaAtualizacao;
 
 // The update data an update page publishes in its META tags. Only the signed
@@ -196,7 +196,7 @@ private:
     quint64 FDispositivo = 0;
     quint64 FInode = 0;
     qint64 FRecebidos = 0;
-    std::unique_ptr<QCryptographicHash> FHash;
+    std::unique_ptr<TResumoSha256> FHash;
     bool FConcluida = false;
     TResultado FResultado = TResultado::Desativada;
     QTimer *FEsperaLivre;
