@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -299,10 +300,37 @@ bool TfrmTutorialMarcacao::NoWizard(const QObject *objeto) const
     return false;
 }
 
+bool TfrmTutorialMarcacao::PonteiroNoWizard(QEvent *evento) const
+{
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel: {
+        const QPoint posicao = static_cast<QSinglePointEvent *>(evento)->position().toPoint();
+        const QWidget *alvo = childAt(posicao);
+        return alvo != nullptr && NoWizard(alvo);
+    }
+    default:
+        return false;
+    }
+}
+
 bool TfrmTutorialMarcacao::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (FWizard == nullptr)
+        return QDialog::eventFilter(objeto, evento);
+    // A key shortcut (Ctrl+0, Ctrl++) fires before any widget sees the key,
+    // and the replay presses none: a shortcut of the wizard is the user's.
+    if (evento->type() == QEvent::Shortcut && NoWizard(objeto))
+        return true;
+    // A click gives focus before the widget's own filters see it: the
+    // user's mouse is stopped where it enters this window.
+    if (evento->spontaneous() && objeto == static_cast<QObject *>(windowHandle()) && PonteiroNoWizard(evento))
+        return true;
     // Only what the user does: the replay's own events are not spontaneous.
-    if (!evento->spontaneous() || FWizard == nullptr || !objeto->isWidgetType() || !NoWizard(objeto))
+    if (!evento->spontaneous() || !objeto->isWidgetType() || !NoWizard(objeto))
         return QDialog::eventFilter(objeto, evento);
     switch (evento->type()) {
     case QEvent::KeyPress: {

@@ -71,6 +71,8 @@ private:
     void Parar();
     void AcompanharInstrucao();
     bool NoWizard(const QObject *objeto) const;
+    // A mouse event of this window that lands on the wizard.
+    bool PonteiroNoWizard(QEvent *evento) const;
     void Liberar();
 
     TTipoFolha FTipoFolha;

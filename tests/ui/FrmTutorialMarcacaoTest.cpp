@@ -25,6 +25,8 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QPointer>
+#include <QToolButton>
+#include <QWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -188,6 +190,8 @@ TEST_F(TutorialMarcacao, TheUsersInputIsIgnoredAndEscStopsIt)
     TFolhaDeTeste *aberta = nullptr;
     TFolhaDeTeste *aposClique = nullptr;
     bool executandoAposClique = false;
+    bool zoomAposAtalho = false;
+    bool focoMantido = false;
     QTimer usuario;
     usuario.setInterval(20);
     QObject::connect(&usuario, &QTimer::timeout, [&] {
@@ -209,6 +213,17 @@ TEST_F(TutorialMarcacao, TheUsersInputIsIgnoredAndEscStopsIt)
                           passo3->tvFolhasDeTeste->visualItemRect(outra).center());
         aposClique = passo3->GetFolhaAtual();
         executandoAposClique = tutorial->Executando();
+        // Through the window, as a real keyboard and mouse: a zoom shortcut
+        // fires nothing, and a click on a wizard button takes no focus.
+        QWindow *janela = tutorial->windowHandle();
+        const double zoom = passo3->Visualizador()->GetZoom();
+        QWidget *focoAntes = QApplication::focusWidget();
+        QTest::keyClick(janela, Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(janela, Qt::Key_0, Qt::ControlModifier);
+        zoomAposAtalho = passo3->Visualizador()->GetZoom() == zoom;
+        const QPoint botao = passo3->btZoomMais->mapTo(tutorial, passo3->btZoomMais->rect().center());
+        QTest::mouseClick(janela, Qt::LeftButton, {}, botao);
+        focoMantido = QApplication::focusWidget() == focoAntes && passo3->Visualizador()->GetZoom() == zoom;
         // Esc, with the focus in the wizard, stops the play; the window
         // closes once it has.
         QTest::keyClick(passo3->Visualizador()->viewport(), Qt::Key_Escape);
@@ -220,6 +235,8 @@ TEST_F(TutorialMarcacao, TheUsersInputIsIgnoredAndEscStopsIt)
     ASSERT_NE(aberta, nullptr);
     EXPECT_EQ(aposClique, aberta);
     EXPECT_TRUE(executandoAposClique);
+    EXPECT_TRUE(zoomAposAtalho);
+    EXPECT_TRUE(focoMantido);
     EXPECT_FALSE(copia.isEmpty());
     VerificarDevolvido(copia);
 }
