@@ -465,12 +465,19 @@ void TDiagnostico::plotarDados(TImagemDiagnostico &imagem)
         }
     }
 
-    Caneta(p, corDireita.rgb(), 2);
-    if (pontosDireita.size() >= 2)
-        p.drawPolyline(pontosDireita);
-    Caneta(p, corEsquerda.rgb(), 2);
-    if (pontosEsquerda.size() >= 2)
-        p.drawPolyline(pontosEsquerda);
+    // Every value is a visible point on its line, joined to the next: a type
+    // with one value still shows where it lies.
+    const auto plotar = [&p](const QPolygon &pontos, const QColor &cor) {
+        Caneta(p, cor.rgb(), 2);
+        if (pontos.size() >= 2)
+            p.drawPolyline(pontos);
+        p.setBrush(cor);
+        for (const QPoint &ponto : pontos)
+            p.drawEllipse(ponto, 3, 3);
+        p.setBrush(Qt::NoBrush);
+    };
+    plotar(pontosDireita, corDireita);
+    plotar(pontosEsquerda, corEsquerda);
 
     Moldura(p, W, Hd);
     p.end();

@@ -196,10 +196,11 @@ bool TfrmPasso3::BotoesDoEstado(uint8_t estado, TBotoesEstado &botoes)
 QString TfrmPasso3::FormatarValor(double valor)
 {
     // nearbyint rounds in the current mode, to nearest with ties to even.
-    const double arredondado = std::nearbyint(valor / 0.1) * 0.1;
+    // + 0.0 turns a rounded -0.0 into 0.0.
+    const double arredondado = std::nearbyint(valor / 0.1) * 0.1 + 0.0;
     QLocale local;
     local.setNumberOptions(QLocale::OmitGroupSeparator);
-    return local.toString(arredondado, 'g', 15);
+    return local.toString(arredondado, 'f', 1);
 }
 
 TfrmPasso3::TfrmPasso3(QWidget *parent)

@@ -59,8 +59,8 @@ public:
     // False for states that leave the buttons alone (6 and 7).
     static bool BotoesDoEstado(uint8_t estado, TBotoesEstado &botoes);
 
-    // A value as the value tree lists it: one decimal, ties to the even
-    // digit, general format with the decimal separator of the locale.
+    // A value as the value tree lists it: always one decimal ("6,0"), ties
+    // to the even digit, with the decimal separator of the locale.
     static QString FormatarValor(double valor);
     // "Mão Esquerda" or "Mão Direita": the hand's node and popup item.
     static QString NomeDaMao(TMao mao);

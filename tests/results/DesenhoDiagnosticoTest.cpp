@@ -223,6 +223,20 @@ TEST_F(DesenhoDados, EachHandHasItsPolylineInItsColour)
     }
 }
 
+// A type with one value has no line to draw: its point still shows, a dot
+// in the hand's colour around the tetron's place on the separator.
+TEST_F(DesenhoDados, AOneValueGraphShowsItsPoint)
+{
+    Desenhar(TMao::Direita, {{T::Circulos, S::Nenhum, D, V::DPv, 24}});
+    ASSERT_EQ(FDiagnostico.GetQtdLinhas(), 1);
+    const QImage &img = FImagem.Imagem;
+    const int s0 = Separacao(0);
+    // Tetron 8 of the right hand lies at x 665.
+    EXPECT_GE(ContarPixels(img, QRect(662, s0 - 3, 7, 7), AzulPuro), 9);
+    EXPECT_TRUE(AzulPuro(QColor(img.pixel(665, s0 - 2))));
+    EXPECT_EQ(ContarPixels(img, QRect(366, 0, 359, img.height()), VermelhoPuro), 0);
+}
+
 TEST_F(DesenhoDados, RunsAtBothEndsOfTheScaleShowBesideTheFrame)
 {
     // Analysis 1, five rows: the left hand at -12 then +12, the right hand
@@ -256,16 +270,20 @@ TEST_F(DesenhoDados, RunsAtBothEndsOfTheScaleShowBesideTheFrame)
         const int s0 = Separacao(0);
         const int s1 = Separacao(1);
         const int s2 = Separacao(2);
+        const int s3 = Separacao(3);
         const int s4 = Separacao(4);
-        const QRect naPrimeira(0, s0 + 2, largura, s1 - s0 - 4);
-        const QRect naUltima(0, s2 + 2, largura, s4 - s2 - 4);
+        // Clear of the points' dots on the separators.
+        const QRect naPrimeira(0, s0 + 4, largura, s1 - s0 - 8);
+        const QRect naTerceira(0, s2 + 4, largura, s3 - s2 - 8);
+        const QRect naUltima(0, s3 + 4, largura, s4 - s3 - 8);
         const auto coluna = [](const QRect &faixa, int x0, int x1) {
             return QRect(x0, faixa.top(), x1 - x0 + 1, faixa.height());
         };
         for (const auto &[faixa, emMenos12, emMais12] :
-             {std::tuple{naPrimeira, corEsquerda, corDireita}, std::tuple{naUltima, corDireita, corEsquerda}}) {
+             {std::tuple{naPrimeira, corEsquerda, corDireita}, std::tuple{naTerceira, corDireita, corEsquerda},
+              std::tuple{naUltima, corDireita, corEsquerda}}) {
             const int altura = faixa.height();
-            ASSERT_GT(altura, 8);
+            ASSERT_GT(altura, 6);
             // The whole run shows, in each line of the band.
             EXPECT_EQ(ContarPixels(img, coluna(faixa, menos12 - 1, menos12 + 1), emMenos12), 2 * altura);
             EXPECT_EQ(ContarPixels(img, coluna(faixa, mais12 - 1, mais12 + 1), emMais12), 2 * altura);

@@ -108,7 +108,7 @@ TEST_F(FrmPasso3Test, ButtonsAndInstructionFollowTheScreenState)
     ExpectBotoes(TfrmPasso3::EstadoAnalisado);
     EXPECT_TRUE(Tela->AnaliseTIP->text().startsWith(QStringLiteral("Clique no botão Confirmar Análise")));
     // The drawn line lies 5 mm above the model, 70 mm long (pixels at 150 dpi).
-    EXPECT_EQ(Textos(Tela->NodeTesteAtual()), (QStringList{"DPh = -8", "DSh = 4.9", "CLh = 70.1"}));
+    EXPECT_EQ(Textos(Tela->NodeTesteAtual()), (QStringList{"DPh = -8.0", "DSh = 4.9", "CLh = 70.1"}));
 
     Tela->imgSelect->click();
     ExpectBotoes(TfrmPasso3::EstadoSelecao);
@@ -126,12 +126,13 @@ TEST_F(FrmPasso3Test, ButtonsAndInstructionFollowTheScreenState)
     EXPECT_TRUE(Mensagens->Mensagens().empty()) << MensagensMostradas().join(QLatin1Char('|')).toStdString();
 }
 
-TEST_F(FrmPasso3Test, ValuesHaveOneDecimalTiesToEvenWithTheLocaleSeparator)
+TEST_F(FrmPasso3Test, ValuesHaveAlwaysOneDecimalTiesToEvenWithTheLocaleSeparator)
 {
     const QLocale antes;
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const struct { double valor; const char *texto; } casos[] = {
-        {12.25, "12,2"}, {2.46, "2,5"}, {3.0, "3"}, {0.25, "0,2"}, {0.75, "0,8"}, {-4.56, "-4,6"}, {1234.5, "1234,5"},
+        {12.25, "12,2"}, {2.46, "2,5"}, {3.0, "3,0"}, {6, "6,0"}, {0.25, "0,2"}, {0.75, "0,8"}, {-4.56, "-4,6"},
+        {1234.5, "1234,5"}, {-0.04, "0,0"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(TfrmPasso3::FormatarValor(c.valor), QString::fromUtf8(c.texto)) << c.valor;
