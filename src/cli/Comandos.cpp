@@ -9,6 +9,7 @@
 #include "core/LoggingConfigurator.h"
 #include "core/TravaInstalacao.h"
 #include "persistence/DAOFacade.h"
+#include "persistence/DiarioRestauracao.h"
 #include "services/ProcessoBackup.h"
 #include "services/ProcessoRestore.h"
 
@@ -87,9 +88,12 @@ int ExecutarRestaurar(const QStringList &argumentos, const ROpcoesComuns &)
     // The data is replaced only while no one else uses the installation: the
     // desktop program holds this lock while it runs, and finds it taken (and
     // says so) when started during the restore.
+    // The lock lies beside the database, so that no other account, home or
+    // temporary folder, and no other Dorv.ini naming the same data, gets
+    // past it.
     TTravaInstalacao trava;
     if (!trava.Adquirir()) {
-        EscreverLinha(stderr, TProcessoRestore::MensagemInstalacaoOcupada(trava.Dono()));
+        EscreverLinha(stderr, trava.Erro().isEmpty() ? TProcessoRestore::MensagemInstalacaoOcupada(trava.Dono()) : trava.Erro());
         return kSaidaFalha;
     }
     TFormularioTerminal formulario(QFileInfo(argumentos.at(0)).absoluteFilePath());
@@ -274,6 +278,9 @@ int ExecutarLinhaDeComando(const QStringList &argumentos)
     if (!opcoes.Ini.isEmpty())
         SetIniFileName(QFileInfo(opcoes.Ini).absoluteFilePath());
     TLoggingConfigurator::ConfigureFromFile(GetIniFileName(), QCoreApplication::applicationDirPath());
+    // An interrupted restore is finished before the configuration checks
+    // the paths (the image folder may lie under another name until then).
+    TDiarioRestauracao::RecuperarAoLerConfiguracao();
     SetMessagePresenter(std::make_unique<TTerminalMessagePresenter>(opcoes.Sim));
 
     int codigo = kSaidaFalha;

@@ -23,6 +23,12 @@ std::unique_ptr<TConfiguracao> &instance()
     return config;
 }
 
+TPreparacaoDosCaminhos &preparacao()
+{
+    static TPreparacaoDosCaminhos funcao;
+    return funcao;
+}
+
 QString &iniOverride()
 {
     static QString name;
@@ -113,10 +119,14 @@ void TConfiguracao::Read(const QString &fileName)
     const QDir base = QFileInfo(fileName).absoluteDir();
 
     DirAvaliacao = resolvePath(base, ini.ReadString(kGeral, QStringLiteral("DirAvaliacao"), QString()).trimmed());
+    DATFile = resolvePath(base, ini.ReadString(kGeral, QStringLiteral("DATFile"), QString()).trimmed());
+    // Before the image folder is looked for: an interrupted restore may have
+    // moved it aside.
+    if (preparacao() && !DATFile.isEmpty() && !DirAvaliacao.isEmpty())
+        preparacao()(DATFile, DirAvaliacao);
+
     if (DirAvaliacao.isEmpty() || !QFileInfo(DirAvaliacao).isDir())
         invalidProperty(QStringLiteral("DirAvaliacao"));
-
-    DATFile = resolvePath(base, ini.ReadString(kGeral, QStringLiteral("DATFile"), QString()).trimmed());
 
     DATTetronFile = resolvePath(base, ini.ReadString(kGeral, QStringLiteral("DATTetronFile"), QString()).trimmed());
     if (DATTetronFile.isEmpty() || !QFileInfo(DATTetronFile).isFile())
@@ -136,6 +146,22 @@ void TConfiguracao::Read(const QString &fileName)
     ChavePublicaAtualizacao = ini.ReadString(kAvancado, QStringLiteral("ChavePublicaAtualizacao"), QString()).trimmed();
     CorElementoPrincipal = static_cast<int32_t>(readInteger(ini, kGeral, QStringLiteral("CorElementoPrincipal"), 65280));
     CorElementoAuxiliar = static_cast<int32_t>(readInteger(ini, kGeral, QStringLiteral("CorElementoAuxiliar"), 255));
+}
+
+bool TConfiguracao::LerCaminhosDosDados(const QString &fileName, QString *banco, QString *imagens)
+{
+    TIniFile ini;
+    if (!QFileInfo(fileName).isFile() || !ini.Load(fileName))
+        return false;
+    const QDir base = QFileInfo(fileName).absoluteDir();
+    *banco = resolvePath(base, ini.ReadString(kGeral, QStringLiteral("DATFile"), QString()).trimmed());
+    *imagens = resolvePath(base, ini.ReadString(kGeral, QStringLiteral("DirAvaliacao"), QString()).trimmed());
+    return true;
+}
+
+void SetPreparacaoDosCaminhos(TPreparacaoDosCaminhos funcao)
+{
+    preparacao() = std::move(funcao);
 }
 
 void TConfiguracao::Save()

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // The program's settings, read once from Dorv.ini beside the executable.
 class TConfiguracao
@@ -14,6 +15,11 @@ public:
     // be two files.
     void Read();
     void Read(const QString &fileName);
+    // The main database and the image folder the file names, made absolute
+    // as Read does, without any check (an image folder that a restore has
+    // moved aside for a moment still has its name). False when the file
+    // cannot be read.
+    static bool LerCaminhosDosDados(const QString &fileName, QString *banco, QString *imagens);
     // Writes ApresentarMensagemCPF back; nothing else of the file changes.
     void Save();
 
@@ -36,6 +42,14 @@ public:
 private:
     QString FFileName;
 };
+
+// Work that every Read does on the data's paths once they are read and before
+// they are checked: the desktop program and dorv-cli finish an interrupted
+// restore here (see persistence/DiarioRestauracao), because until then the
+// image folder may lie under another name. Called only when both paths are
+// given; an exception it raises leaves Read.
+using TPreparacaoDosCaminhos = std::function<void(const QString &banco, const QString &imagens)>;
+void SetPreparacaoDosCaminhos(TPreparacaoDosCaminhos preparacao);
 
 // The single configuration, read on the first call. When reading fails no
 // object remains and the next call tries again.

@@ -28,12 +28,18 @@ bool CaminhoExiste(const QString &caminho)
     return info.exists() || info.isSymLink();
 }
 
-bool MoverParaLixeira(const QString &caminho)
+bool MoverParaLixeira(const QString &caminho, QString *naLixeira)
 {
+    if (naLixeira)
+        naLixeira->clear();
     if (!CaminhoExiste(caminho))
         return true;
-    if (temLixeira() && QFile::moveToTrash(caminho) && !CaminhoExiste(caminho))
+    QString destino;
+    if (temLixeira() && QFile::moveToTrash(caminho, &destino) && !CaminhoExiste(caminho)) {
+        if (naLixeira)
+            *naLixeira = destino;
         return true;
+    }
     const QFileInfo info(caminho);
     if (info.isDir() && !info.isSymLink())
         QDir(caminho).removeRecursively();

@@ -2,6 +2,7 @@
 
 #include "DBError.h"
 
+#include "core/Configuracao.h"
 #include "core/Exceptions.h"
 #include "core/Lixeira.h"
 #include "core/Logger.h"
@@ -14,6 +15,7 @@
 #include <QMap>
 #include <QUrl>
 
+#include <algorithm>
 #include <vector>
 
 #if defined(Q_OS_UNIX)
@@ -187,13 +189,19 @@ bool TDiarioRestauracao::Ler(const QString &diario, RArquivosRestauracao *a)
     return true;
 }
 
-void TDiarioRestauracao::ConcluirTroca(const RArquivosRestauracao &a, const std::function<void(const QString &)> &excluir)
+std::vector<RDadoAnterior> TDiarioRestauracao::ConcluirTroca(const RArquivosRestauracao &a,
+                                                             const std::function<QString(const QString &)> &excluir,
+                                                             const std::function<void(int)> &passo)
 {
     TLogger &log = TLogger::GetInstance();
     const std::vector<RItem> lista = itens(a);
+    const auto chegou = [&passo](int ponto) {
+        if (passo)
+            passo(ponto);
+    };
 
     // The current data steps aside (database first, then the images)...
-    int passo = 6;
+    int ponto = 1;
     for (const RItem &item : lista) {
         if (CaminhoExiste(item.Novo) && CaminhoExiste(item.Alvo)) {
             if (item.Existia && !CaminhoExiste(item.Anterior))
@@ -201,7 +209,7 @@ void TDiarioRestauracao::ConcluirTroca(const RArquivosRestauracao &a, const std:
             else
                 afastar(item);
         }
-        PassoDaRestauracao(passo++);
+        chegou(ponto++);
     }
     // ...and the restored data takes the configured names.
     for (const RItem &item : lista) {
@@ -209,17 +217,22 @@ void TDiarioRestauracao::ConcluirTroca(const RArquivosRestauracao &a, const std:
             renomear(item.Novo, item.Alvo, item.Pasta, false);
         else if (!CaminhoExiste(item.Alvo))
             throw EAppAbstractException(QStringLiteral("Os dados restaurados [%1] não existem.").arg(item.Novo));
-        PassoDaRestauracao(passo++);
+        chegou(ponto++);
     }
     sincronizarPastasDe(a);
 
     // The images first, then the database, as the previous data is let go.
-    log.Info(QStringLiteral("Excluindo a pasta [%1].").arg(a.ImagensAnterior));
-    excluir(a.ImagensAnterior);
-    log.Info(QStringLiteral("Excluindo o arquivo [%1].").arg(a.BancoAnterior));
-    excluir(a.BancoAnterior);
-    PassoDaRestauracao(10);
+    std::vector<RDadoAnterior> anteriores;
+    for (const auto &[caminho, pasta] : {std::pair{a.ImagensAnterior, true}, std::pair{a.BancoAnterior, false}}) {
+        log.Info(pasta ? QStringLiteral("Excluindo a pasta [%1].").arg(caminho) : QStringLiteral("Excluindo o arquivo [%1].").arg(caminho));
+        if (CaminhoExiste(caminho))
+            anteriores.push_back({caminho, excluir(caminho), pasta});
+        chegou(ponto++);
+    }
+    // The database first in what is told.
+    std::reverse(anteriores.begin(), anteriores.end());
     removerDiario(a.Diario);
+    return anteriores;
 }
 
 void TDiarioRestauracao::DesfazerTroca(const RArquivosRestauracao &a)
@@ -261,10 +274,17 @@ void TDiarioRestauracao::Recuperar(const QString &banco, const QString &imagens)
         return;
 
     // A restore running in another process owns these files now.
-    TTravaInstalacao trava;
-    if (!TTravaInstalacao::MantidaNesteProcesso(trava.GetChave()) && !trava.Adquirir())
+    TTravaInstalacao trava(TTravaInstalacao::ChaveParaBanco(a.Banco));
+    if (!TTravaInstalacao::MantidaNesteProcesso(trava.GetChave()) && !trava.Adquirir()) {
+        if (!trava.Erro().isEmpty())
+            throw EDBError(trava.Erro());
         throw EDBError(QStringLiteral("Uma restauração de cópia de segurança está em andamento nesta instalação. "
                                       "Aguarde o seu término e tente novamente."));
+    }
+    // Another process may have finished the work while this one waited.
+    if (!haTrabalho())
+        return;
+    PassoDaRecuperacao(1);
 
     TLogger &log = TLogger::GetInstance();
     // A journal never completed: the swap never began.
@@ -275,9 +295,18 @@ void TDiarioRestauracao::Recuperar(const QString &banco, const QString &imagens)
             a = lidos;
         log.Warn(QStringLiteral("Restauração interrompida encontrada [%1]: concluindo a troca dos dados.").arg(a.Diario));
         try {
-            ConcluirTroca(a, [](const QString &caminho) { MoverParaLixeira(caminho); });
+            const std::vector<RDadoAnterior> anteriores = ConcluirTroca(
+                a,
+                [](const QString &caminho) {
+                    QString naLixeira;
+                    MoverParaLixeira(caminho, &naLixeira);
+                    return naLixeira;
+                },
+                [](int ponto) { PassoDaRecuperacao(1 + ponto); });
             log.Info(QStringLiteral("Restauração interrompida concluída: os dados restaurados estão em [%1] e [%2].")
                          .arg(a.Banco, a.Imagens));
+            for (const QString &linha : DescreverAnteriores(anteriores))
+                log.Info(linha);
         } catch (const EAppException &e) {
             log.Error(QStringLiteral("Não foi possível concluir a restauração interrompida: %1").arg(e.Message()));
             try {
@@ -292,7 +321,9 @@ void TDiarioRestauracao::Recuperar(const QString &banco, const QString &imagens)
     } else if (CaminhoExiste(a.BancoNovo) || CaminhoExiste(a.ImagensNovo)) {
         log.Warn(QStringLiteral("Restauração interrompida antes da troca dos dados: os dados atuais foram mantidos."));
         removerDefinitivamente(a.ImagensNovo, true);
+        PassoDaRecuperacao(2);
         removerDefinitivamente(a.BancoNovo, false);
+        PassoDaRecuperacao(3);
     }
 
     // An earlier version's restore, killed after it renamed the database:
@@ -319,9 +350,31 @@ void TDiarioRestauracao::Recuperar(const QString &banco, const QString &imagens)
                            .arg(a.Banco, CaminhoExiste(a.BancoAnterior) ? a.BancoAnterior : a.BancoNovo));
 }
 
-void PassoDaRestauracao(int passo)
+void TDiarioRestauracao::RecuperarAoLerConfiguracao()
 {
-    static const int parada = qEnvironmentVariableIntValue("DORV_PARAR_RESTAURACAO_NO_PASSO");
+    SetPreparacaoDosCaminhos([](const QString &banco, const QString &imagens) { Recuperar(banco, imagens); });
+}
+
+QStringList TDiarioRestauracao::DescreverAnteriores(const std::vector<RDadoAnterior> &anteriores)
+{
+    QStringList linhas;
+    for (const RDadoAnterior &dado : anteriores) {
+        if (dado.NaLixeira.isEmpty())
+            linhas << (dado.Pasta ? QStringLiteral("As imagens anteriores [%1] foram excluídas: não há lixeira disponível.")
+                                  : QStringLiteral("O banco de dados anterior [%1] foi excluído: não há lixeira disponível."))
+                          .arg(dado.Caminho);
+        else
+            linhas << (dado.Pasta ? QStringLiteral("As imagens anteriores foram movidas para a lixeira: [%1].")
+                                  : QStringLiteral("O banco de dados anterior foi movido para a lixeira: [%1]."))
+                          .arg(dado.NaLixeira);
+    }
+    return linhas;
+}
+
+namespace {
+
+void pararSe(int parada, int passo)
+{
     if (parada <= 0 || parada != passo)
         return;
 #if defined(Q_OS_UNIX)
@@ -329,6 +382,20 @@ void PassoDaRestauracao(int passo)
 #else
     std::abort();
 #endif
+}
+
+} // namespace
+
+void PassoDaRestauracao(int passo)
+{
+    static const int parada = qEnvironmentVariableIntValue("DORV_PARAR_RESTAURACAO_NO_PASSO");
+    pararSe(parada, passo);
+}
+
+void PassoDaRecuperacao(int passo)
+{
+    static const int parada = qEnvironmentVariableIntValue("DORV_PARAR_RECUPERACAO_NO_PASSO");
+    pararSe(parada, passo);
 }
 
 void SincronizarArquivo(QFileDevice &arquivo)

@@ -134,9 +134,11 @@ bool TProcessoRestore::ObterNomeArquivoRestore()
     return true;
 }
 
-void TProcessoRestore::Excluir(const QString &caminho)
+QString TProcessoRestore::Excluir(const QString &caminho)
 {
-    MoverParaLixeira(caminho);
+    QString naLixeira;
+    MoverParaLixeira(caminho, &naLixeira);
+    return naLixeira;
 }
 
 bool TProcessoRestore::ExecutarAntes()
@@ -187,11 +189,12 @@ void TProcessoRestore::ExecutarOperacao()
 
     // The data is replaced only by a process that has the installation to
     // itself (the desktop program holds it while it runs).
-    TTravaInstalacao trava;
+    TTravaInstalacao trava(TTravaInstalacao::ChaveParaBanco(arquivos.Banco));
     bool trocaIniciada = false;
+    std::vector<RDadoAnterior> anteriores;
     try {
         if (!TTravaInstalacao::MantidaNesteProcesso(trava.GetChave()) && !trava.Adquirir())
-            throw EAppAbstractException(mensagemInstalacaoOcupada(trava.Dono()));
+            throw EAppAbstractException(trava.Erro().isEmpty() ? mensagemInstalacaoOcupada(trava.Dono()) : trava.Erro());
         // What an earlier interrupted restore left is put in order first.
         TDiarioRestauracao::Recuperar(arquivos.Banco, arquivos.Imagens);
         // A ".tmp" still there now is no leftover of ours and may be the
@@ -213,7 +216,16 @@ void TProcessoRestore::ExecutarOperacao()
         TDiarioRestauracao::Gravar(arquivos);
         trocaIniciada = true;
         PassoDaRestauracao(5);
-        TDiarioRestauracao::ConcluirTroca(arquivos, [this](const QString &caminho) { Excluir(caminho); });
+        // The swap's points continue the restore's steps: 6 to 9, then 10
+        // once the previous data is let go.
+        anteriores = TDiarioRestauracao::ConcluirTroca(
+            arquivos, [this](const QString &caminho) { return Excluir(caminho); },
+            [](int ponto) {
+                if (ponto <= 4)
+                    PassoDaRestauracao(5 + ponto);
+                else if (ponto == 6)
+                    PassoDaRestauracao(10);
+            });
     } catch (const std::exception &e) {
         QString mensagem = MensagemDaExcecao(e);
         log.Error(QStringLiteral("Falha ao realizar o restore. Mensagem de erro [%1].").arg(mensagem));
@@ -246,7 +258,14 @@ void TProcessoRestore::ExecutarOperacao()
     }
 
     log.Info(QStringLiteral("Processo de restore concluido."));
-    GetFormulario().ShowMessage(QStringLiteral("Processo de restauração da cópia de segurança finalizado!"));
+    // Where the replaced data went, so that it can be fetched back.
+    const QStringList destino = TDiarioRestauracao::DescreverAnteriores(anteriores);
+    for (const QString &linha : destino)
+        log.Info(linha);
+    QString mensagem = QStringLiteral("Processo de restauração da cópia de segurança finalizado!");
+    if (!destino.isEmpty())
+        mensagem += QStringLiteral("\r\r") + destino.join(QLatin1Char('\r'));
+    GetFormulario().ShowMessage(mensagem);
 }
 
 void TProcessoRestore::Extrair(const RArquivosRestauracao &arquivos)

@@ -18,8 +18,9 @@ public:
     // Asks which backup to restore. False when the user cancels.
     bool ObterNomeArquivoRestore();
     // Removes a file or a whole folder: to the desktop's trash where there is
-    // one, deleted otherwise. Silent; the outcome is not reported.
-    void Excluir(const QString &caminho);
+    // one, deleted otherwise. Returns where it went in the trash (empty when
+    // it was deleted); the closing message says so.
+    QString Excluir(const QString &caminho);
 
     // Why a restore cannot have the installation, given the application
     // that holds it.

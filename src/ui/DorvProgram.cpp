@@ -1,8 +1,10 @@
 #include "DorvProgram.h"
 
 #include "persistence/DAOFacade.h"
+#include "persistence/DiarioRestauracao.h"
 
 #include "FrmPrincipal.h"
+#include "GridCandidatos.h"
 #include "SingleInstance.h"
 
 #include "core/Configuracao.h"
@@ -34,12 +36,26 @@ void TDorvProgram::AttachSingleInstance(TSingleInstance *instance)
 void TDorvProgram::Start()
 {
     FLoggerDataModule = std::make_unique<TLoggerDataModule>();
+    // Whatever reads the configuration first (the update check, the listing)
+    // finishes an interrupted restore before the paths are checked: the
+    // image folder may lie under another name until then.
+    TDiarioRestauracao::RecuperarAoLerConfiguracao();
     CarregarTraducoes();
 
     // The window fills its groups and grid once it is on screen: that first
     // listing reads the configuration and opens the database, and a failure
     // there ends the program through the failure handler.
-    FMainWindow = std::make_unique<TfrmPrincipal>();
+    auto principal = std::make_unique<TfrmPrincipal>();
+    // The start is over once the examinees are listed (the configuration
+    // read, an interrupted restore finished, the database open): the log
+    // says so, for whoever watches a start.
+    connect(
+        principal->Modelo(), &QAbstractItemModel::modelReset, this,
+        [modelo = principal->Modelo()] {
+            TLogger::GetInstance().Info(QStringLiteral("Janela principal pronta: %1 candidato(s) na lista.").arg(modelo->rowCount()));
+        },
+        Qt::SingleShotConnection);
+    FMainWindow = std::move(principal);
     FMainWindow->showMaximized();
     if (FOpcoesDemonstracao)
         QTimer::singleShot(0, this, [this] { ExecutarDemonstracao(); });

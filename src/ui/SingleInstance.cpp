@@ -7,6 +7,8 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <cstdio>
+
 TSingleInstance::TSingleInstance(const QString &key, QObject *parent)
     : QObject(parent)
     , FKey(key)
@@ -31,7 +33,9 @@ QString TSingleInstance::KeyFor(const QString &iniPath)
 
 QString TSingleInstance::Holder() const
 {
-    return TTravaInstalacao(FKey).Dono();
+    if (FLock)
+        return QString();
+    return FHolder.isEmpty() ? TTravaInstalacao(FKey).Dono() : FHolder;
 }
 
 bool TSingleInstance::TryBecomePrimary()
@@ -39,8 +43,21 @@ bool TSingleInstance::TryBecomePrimary()
     if (FLock)
         return true;
     auto lock = std::make_unique<TTravaInstalacao>(FKey);
-    if (!lock->Adquirir())
-        return false;
+    if (!lock->Adquirir()) {
+        if (lock->Erro().isEmpty()) {
+            FHolder = lock->Dono();
+            return false;
+        }
+        // No lock file beside the data (a folder this account may not write
+        // to): the program may still show the data, and a lock in this
+        // account's temporary folder keeps a second copy from starting.
+        std::fprintf(stderr, "%s\n", lock->Erro().toLocal8Bit().constData());
+        lock = std::make_unique<TTravaInstalacao>(FKey + QStringLiteral("-local"));
+        if (!lock->Adquirir()) {
+            FHolder = lock->Dono();
+            return false;
+        }
+    }
     FLock = std::move(lock);
 
     // Holding the lock, any socket of that name is a leftover of a crash.

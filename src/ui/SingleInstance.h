@@ -8,11 +8,12 @@
 class QLocalServer;
 class TTravaInstalacao;
 
-// Keeps a second copy of the program from running for the same user and
-// installation. The first instance holds the installation's lock (the one
-// dorv-cli takes to restore) and listens on a local socket; a later start
-// finds the lock taken, asks the running instance to come to the front
-// through the socket and ends.
+// Keeps a second copy of the program from running on the same installation,
+// whoever starts it. The first instance holds the installation's lock (the
+// one dorv-cli takes to restore, see core/TravaInstalacao) and listens on a
+// local socket; a later start finds the lock taken, asks the running
+// instance to come to the front through the socket and ends. Only the same
+// account with the same temporary folder reaches the socket.
 class TSingleInstance : public QObject
 {
     Q_OBJECT
@@ -20,8 +21,8 @@ public:
     explicit TSingleInstance(const QString &key, QObject *parent = nullptr);
     ~TSingleInstance() override;
 
-    // The key of this user's installation: the home folder and the path of
-    // its Dorv.ini, hashed into a name fit for a socket and a file.
+    // The key of this account's installation (the database its Dorv.ini
+    // names), hashed into a name fit for a socket; also the socket's name.
     static QString DefaultKey();
     static QString KeyFor(const QString &iniPath);
 
@@ -44,5 +45,6 @@ private:
 
     QString FKey;
     std::unique_ptr<TTravaInstalacao> FLock;
+    QString FHolder;
     QLocalServer *FServer = nullptr;
 };

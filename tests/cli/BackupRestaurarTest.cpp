@@ -144,7 +144,14 @@ TEST(DorvCli, RestaurarAsksOnTheTerminalUnlessToldSim)
         EXPECT_EQ(Dados(instalacao), caso.Restaurado ? salvos : mudados);
         EXPECT_TRUE(instalacao.NomesTmp().isEmpty());
         if (caso.Restaurado) {
-            EXPECT_EQ(r.Saida, QStringLiteral("Processo de restauração da cópia de segurança finalizado!\n"));
+            // The replaced data lies in the trash of the desktop's data folder
+            // (XDG_DATA_HOME), and the message says where.
+            const QString lixeira = instalacao.Raiz + QStringLiteral("/usuario/Trash/files");
+            EXPECT_EQ(r.Saida, QStringLiteral("Processo de restauração da cópia de segurança finalizado!\n\n"
+                                              "O banco de dados anterior foi movido para a lixeira: [%1/Dorv.dat.tmp].\n"
+                                              "As imagens anteriores foram movidas para a lixeira: [%1/Avaliacoes.tmp].\n")
+                                   .arg(lixeira));
+            EXPECT_EQ(ReadFileBytes(lixeira + QStringLiteral("/Avaliacoes.tmp/9LG[1].jpg")), QByteArray("outra"));
         } else {
             EXPECT_TRUE(r.Erros.contains(QStringLiteral("Operação cancelada.")));
         }

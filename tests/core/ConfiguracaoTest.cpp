@@ -207,6 +207,29 @@ TEST_F(ConfiguracaoTest, GetConfiguracaoRetriesAfterAFailure)
     EXPECT_TRUE(GetIniFileName().endsWith(QStringLiteral("/Dorv.ini")));
 }
 
+// The work set with SetPreparacaoDosCaminhos runs on the resolved paths
+// before they are checked: an image folder that lies under another name
+// until it runs (a restore interrupted mid-swap) does not fail the reading.
+TEST_F(ConfiguracaoTest, ThePathsArePreparedBeforeTheyAreChecked)
+{
+    QDir(root).rename(QStringLiteral("imagens"), QStringLiteral("imagens.tmp"));
+    const QByteArray relativo = "[Geral]\r\nDirAvaliacao=imagens\r\nDATTetronFile=tetrons.dat\r\nDATFile=qvt.dat\r\n";
+    EXPECT_EQ(readError(relativo), QStringLiteral("Propriedade \"DirAvaliacao\" inválida no arquivo de configuração da aplicação."));
+
+    QStringList vistos;
+    SetPreparacaoDosCaminhos([&](const QString &banco, const QString &imagens) {
+        vistos << banco << imagens;
+        QDir(root).rename(QStringLiteral("imagens.tmp"), QStringLiteral("imagens"));
+    });
+    EXPECT_EQ(read(relativo).DirAvaliacao, root + QStringLiteral("/imagens"));
+    EXPECT_EQ(vistos, (QStringList{root + QStringLiteral("/qvt.dat"), root + QStringLiteral("/imagens")}));
+
+    // What it raises leaves the reading.
+    SetPreparacaoDosCaminhos([](const QString &, const QString &) { throw EConfiguracaoException(QStringLiteral("em ordem, não")); });
+    EXPECT_EQ(readError(relativo), QStringLiteral("em ordem, não"));
+    SetPreparacaoDosCaminhos({});
+}
+
 TEST_F(ConfiguracaoTest, NoCrashOnHostileContent)
 {
     QByteArray junk;

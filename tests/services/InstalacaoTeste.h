@@ -120,7 +120,8 @@ public:
     }
 
     // Every file under the program's folder and the database's folder, by
-    // path relative to Raiz (folders as "name/"), with their bytes.
+    // path relative to Raiz (folders as "name/"), with their bytes; the
+    // installation's lock file ("Dorv.dat.trava") is no data.
     QMap<QString, QByteArray> Instantaneo() const
     {
         QMap<QString, QByteArray> arquivos;
@@ -134,6 +135,8 @@ public:
             while (it.hasNext()) {
                 const QString caminho = it.next();
                 const QString nome = raiz.relativeFilePath(caminho);
+                if (nome.endsWith(QLatin1String(".trava")))
+                    continue;
                 if (it.fileInfo().isDir() && !it.fileInfo().isSymLink())
                     arquivos.insert(nome + QLatin1Char('/'), QByteArray());
                 else

@@ -87,7 +87,16 @@ TEST_P(RestoreVariantes, PutsBackExactlyTheSavedDatabaseAndImages)
     EXPECT_EQ(PresenterAtual().Mensagens().front().Tipo, TTipoMensagem::tmConfirmacao);
     EXPECT_EQ(PresenterAtual().Mensagens().front().Botoes, TBotoesMensagem::bmSimNao);
     EXPECT_EQ(PresenterAtual().Mensagens().front().Padrao, TBotaoPadrao::bpSegundo);
-    EXPECT_EQ(formulario.Mensagens(), QStringList{QStringLiteral("Processo de restauração da cópia de segurança finalizado!")});
+    // The replaced data went to the trash, not lost, and the closing
+    // message and the log say where.
+    const QString lixeira = instalacao.Raiz + QStringLiteral("/usuario/Trash/files");
+    const QString naLixeira = QStringLiteral("O banco de dados anterior foi movido para a lixeira: [%1/Dorv.dat.tmp].").arg(lixeira);
+    const QString imagensNaLixeira = QStringLiteral("As imagens anteriores foram movidas para a lixeira: [%1/Avaliacoes.tmp].").arg(lixeira);
+    EXPECT_EQ(formulario.Mensagens(), QStringList{QStringLiteral("Processo de restauração da cópia de segurança finalizado!\r\r") + naLixeira
+                                                  + QLatin1Char('\r') + imagensNaLixeira});
+    EXPECT_EQ(ReadFileBytes(lixeira + QStringLiteral("/Avaliacoes.tmp/9LG[1].jpg")), QByteArray("nova"));
+    EXPECT_EQ(instalacao.Consultar(lixeira + QStringLiteral("/Dorv.dat.tmp"), QStringLiteral("SELECT Nome FROM Candidato WHERE ID = 1")),
+              QVariant(QStringLiteral("Outro")));
     EXPECT_EQ(formulario.GetMensagem(), QStringLiteral("Aguarde até que a Restauração seja concluída..."));
     EXPECT_EQ(formulario.Progressos().front(), 0);
     EXPECT_EQ(formulario.Progressos().back(), 100);
@@ -113,18 +122,14 @@ TEST_P(RestoreVariantes, PutsBackExactlyTheSavedDatabaseAndImages)
                            QStringLiteral("INFO Excluindo a pasta [%1].").arg(imagensTmp),
                            QStringLiteral("INFO Excluindo o arquivo [%1].").arg(bancoTmp),
                            QStringLiteral("INFO Processo de restore concluido."),
+                           QStringLiteral("INFO ") + naLixeira,
+                           QStringLiteral("INFO ") + imagensNaLixeira,
                            QStringLiteral("TRACE fechando formulário de progresso."),
                            QStringLiteral("DEBUG Executando operação depois..."),
                            QStringLiteral("INFO Restore finalizado."),
                            QStringLiteral("DEBUG Formulário principal habilitado."),
                            QStringLiteral("DEBUG Operação concluída."),
                            QStringLiteral("DEBUG Banco de dados aberto.")}));
-
-    // The replaced data went to the trash, not lost.
-    const QString lixeira = instalacao.Raiz + QStringLiteral("/usuario/Trash/files");
-    if (QFileInfo(lixeira).isDir()) {
-        EXPECT_EQ(ReadFileBytes(lixeira + QStringLiteral("/Avaliacoes.tmp/9LG[1].jpg")), QByteArray("nova"));
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Processo, RestoreVariantes,

@@ -164,22 +164,19 @@ TEST(TProcessoRestore, ExcluirMovesToTheTrashWhenTheDesktopHasOne)
     WriteFileBytes(arquivo, "arquivo");
     WriteFileBytes(pasta + QStringLiteral("/a.jpg"), "imagem");
 
+    // Trash of the freedesktop layout, inside the user's data folder, which
+    // lies on the data's device here. Excluir says where each one went.
+    const QString lixeira = instalacao.Raiz + QStringLiteral("/usuario/Trash/files");
     TScriptedFormularioProcesso formulario;
     TProcessoRestore processo(formulario, instalacao.Base);
-    processo.Excluir(arquivo);
-    processo.Excluir(pasta);
-    processo.Excluir(instalacao.Raiz + QStringLiteral("/nao-existe")); // silently nothing
+    EXPECT_EQ(processo.Excluir(arquivo), lixeira + QStringLiteral("/lixo.dat"));
+    EXPECT_EQ(processo.Excluir(pasta), lixeira + QStringLiteral("/pasta.tmp"));
+    EXPECT_EQ(processo.Excluir(instalacao.Raiz + QStringLiteral("/nao-existe")), QString()); // silently nothing
 
     EXPECT_FALSE(QFileInfo::exists(arquivo));
     EXPECT_FALSE(QFileInfo::exists(pasta));
-    // Trash of the freedesktop layout, inside the user's data folder (the
-    // temporary folder and the home folder share a device here; elsewhere the
-    // files may have gone to that device's own trash).
-    const QString lixeira = instalacao.Raiz + QStringLiteral("/usuario/Trash/files");
-    if (QFileInfo(lixeira).isDir()) {
-        EXPECT_EQ(ReadFileBytes(lixeira + QStringLiteral("/lixo.dat")), QByteArray("arquivo"));
-        EXPECT_EQ(ReadFileBytes(lixeira + QStringLiteral("/pasta.tmp/a.jpg")), QByteArray("imagem"));
-    }
+    EXPECT_EQ(ReadFileBytes(lixeira + QStringLiteral("/lixo.dat")), QByteArray("arquivo"));
+    EXPECT_EQ(ReadFileBytes(lixeira + QStringLiteral("/pasta.tmp/a.jpg")), QByteArray("imagem"));
 }
 
 TEST(TProcessoRestore, ExcluirDeletesWhenThereIsNoTrash)
@@ -194,7 +191,7 @@ TEST(TProcessoRestore, ExcluirDeletesWhenThereIsNoTrash)
 
     TScriptedFormularioProcesso formulario;
     TProcessoRestore processo(formulario, instalacao.Base);
-    processo.Excluir(pasta);
+    EXPECT_EQ(processo.Excluir(pasta), QString());
     QDir::setCurrent(trabalhoAnterior);
 
     EXPECT_FALSE(QFileInfo::exists(pasta));
