@@ -1,5 +1,7 @@
 #include "Ajuda.h"
 
+#include "FrmAjuda.h"
+
 #include "core/Configuracao.h"
 #include "core/General.h"
 #include "core/Logger.h"
@@ -10,7 +12,7 @@
 #include <QStandardPaths>
 
 // The pages live in this static library: register them before use.
-static void carregarRecursos()
+void CarregarRecursosDoManual()
 {
     static const bool carregado = [] {
         Q_INIT_RESOURCE(manual);
@@ -21,7 +23,7 @@ static void carregarRecursos()
 
 QString PastaManualLocal()
 {
-    carregarRecursos();
+    CarregarRecursosDoManual();
     QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (base.isEmpty())
         base = QDir::tempPath();
@@ -61,7 +63,11 @@ QUrl EnderecoManual()
     return QUrl(servidor).resolved(QUrl(QStringLiteral("docs/ManualDORV.pdf")));
 }
 
-void AbrirManual()
+void AbrirManual(QWidget *parent)
 {
-    ShellOpen(nullptr, EnderecoManual().toString());
+    const QUrl manual = EnderecoManual();
+    if (manual.isLocalFile())
+        TfrmAjuda::Mostrar(QStringLiteral("index.html"), parent);
+    else
+        AbrirEnderecoExterno(manual, parent);
 }

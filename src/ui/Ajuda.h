@@ -3,9 +3,14 @@
 #include <QString>
 #include <QUrl>
 
-// The user manual and the short help pages shipped inside the program. They
-// are copied out to a folder of their own so that the desktop's browser can
-// open them.
+class QWidget;
+
+// The user manual and the short help pages shipped inside the program, shown
+// in the program's own help window (FrmAjuda.h). They can also be copied out
+// to a folder of their own for a browser.
+
+// Registers the compiled-in pages (":/manual/...").
+void CarregarRecursosDoManual();
 
 // The folder holding the shipped manual and help pages (written on each
 // call, so an updated program never shows an old copy).
@@ -18,5 +23,9 @@ QUrl EnderecoManual();
 // a fragment ("index.html#marcacao").
 QUrl EnderecoPaginaAjuda(const QString &pagina);
 
-// Opens the manual with the desktop's handler.
-void AbrirManual();
+// Opens the manual: the shipped one in the help window, the update server's
+// in the desktop's browser (with a message when none opens).
+void AbrirManual(QWidget *parent = nullptr);
+// Opens an outside address in the desktop's browser; a message says so when
+// none opens it.
+void AbrirEnderecoExterno(const QUrl &url, QWidget *parent = nullptr);

@@ -125,6 +125,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Sets a status bar panel's text, whole in its tooltip.
+    void MostrarNoStatus(int painel, const QString &texto);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "FrmVideos.h"
 
 #include "Ajuda.h"
+#include "FrmAjuda.h"
 #include "FrmTutorialMarcacao.h"
 
 #include "core/Configuracao.h"
@@ -45,7 +46,13 @@ const std::vector<TfrmVideos::RTutorial> &TfrmVideos::Tutoriais()
 
 TfrmVideos::TfrmVideos(QWidget *parent)
     : QDialog(parent)
-    , FAbrir([](const QUrl &url) { ShellOpen(nullptr, url.toString()); })
+    , FAbrir([this](const QUrl &url) {
+        // The shipped help pages show in the program; videos in the browser.
+        if (url.isLocalFile())
+            TfrmAjuda::Mostrar(url.fileName() + (url.hasFragment() ? QLatin1Char('#') + url.fragment() : QString()), this);
+        else
+            AbrirEnderecoExterno(url, this);
+    })
     , FIntervaloTutorial(TfrmTutorialMarcacao::IntervaloPadrao)
 {
     setObjectName(QStringLiteral("frmVideos"));

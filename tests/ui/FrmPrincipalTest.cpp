@@ -19,6 +19,7 @@
 #include "ui/WebUpdate.h"
 #include "ui/GridCandidatos.h"
 
+#include <QSignalSpy>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDropEvent>
@@ -223,12 +224,41 @@ TEST_F(FrmPrincipalTest, EachSearchListsWhatItFindsAndClearingListsAllAgain)
     QTest::keyClicks(numero, QStringLiteral("8a5-2"));
     EXPECT_EQ(numero->text(), QStringLiteral("852"));
 
+    nome->setText(QStringLiteral("Exemplo 2"));
     limpar->click();
     for (const char *opcao : {"radNome", "radNumero", "radData"})
         EXPECT_FALSE(Controle<QRadioButton>(opcao)->isChecked()) << opcao;
     EXPECT_FALSE(buscar->isEnabled());
     EXPECT_FALSE(limpar->isEnabled());
     EXPECT_EQ(Nomes(), todos);
+    // Nothing of the cleared filter stays in the search boxes.
+    EXPECT_TRUE(nome->text().isEmpty());
+    EXPECT_TRUE(numero->text().isEmpty());
+}
+
+// The side panel's entries: the caption is part of the entry, a click on it
+// is a click on its button; the captions are whole at the panel's width.
+TEST_F(FrmPrincipalTest, APanelEntryIsClickedByItsCaptionAndShowsItWhole)
+{
+    auto *manual = Controle<QPushButton>("btnManual");
+    QWidget *entrada = manual->parentWidget();
+    QLabel *legenda = nullptr;
+    for (QLabel *l : entrada->findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("Manual do Usuário"))
+            legenda = l;
+    ASSERT_NE(legenda, nullptr);
+    QSignalSpy cliques(manual, &QPushButton::clicked);
+    const QPoint naLegenda = legenda->mapTo(entrada, legenda->rect().center());
+    QTest::mouseClick(entrada, Qt::LeftButton, {}, naLegenda);
+    EXPECT_EQ(cliques.count(), 1);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("frmAjuda"))
+            w->close();
+
+    auto *backup = Controle<QPushButton>("btnBackup");
+    for (QLabel *l : backup->parentWidget()->findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("Cópia de Segurança"))
+            EXPECT_TRUE(l->wordWrap());
 }
 
 TEST_F(FrmPrincipalTest, GroupsAreAddedRenamedAndTheRootListsOnlyItsOwnAssessments)
