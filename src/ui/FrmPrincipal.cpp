@@ -57,7 +57,7 @@ const QStringList TfrmPrincipal::Creditos = {
 namespace {
 
 bool gAnimacoes = true;
-constexpr int kLarguraPainel = 200;
+constexpr int kLarguraPainel = 240;
 constexpr int kAlturaComandos = 40;
 
 QPushButton *BotaoFigura(QWidget *parent, const QString &nome, TDesenho desenho, const QString &dica, int icone = 32)
@@ -213,15 +213,16 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
         FStatus[i] = new QLabel(barra);
         FStatus[i]->setObjectName(QStringLiteral("sbPainel%1").arg(i));
         FStatus[i]->setMinimumWidth(40);
+        FStatus[i]->setTextFormat(Qt::PlainText);
         barra->addWidget(FStatus[i], pesos[i]);
     }
     // A press on a panel reaches the bar too: the panels take no mouse events.
     barra->installEventFilter(this);
     setStatusBar(barra);
-    FStatus[1]->setText(NomeFabricante);
-    FStatus[2]->setText(GetProductFullVersionName(QCoreApplication::applicationFilePath()));
+    MostrarNoStatus(1, NomeFabricante);
+    MostrarNoStatus(2, GetProductFullVersionName(QCoreApplication::applicationFilePath()));
     if (FStatus[2]->text().isEmpty())
-        FStatus[2]->setText(GetApplicationFullVersionName());
+        MostrarNoStatus(2, GetApplicationFullVersionName());
     FStatus[0]->setAccessibleName(QStringLiteral("Grupo selecionado"));
 
     // Reading order for the keyboard.
@@ -410,6 +411,7 @@ QWidget *TfrmPrincipal::BotaoConfiguracao(QPushButton *&botao, const QString &no
     textos->setSpacing(0);
     auto *l1 = new QLabel(titulo, w);
     l1->setBuddy(botao);
+    l1->setWordWrap(true);
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(14);
     f.setBold(true);
@@ -430,6 +432,12 @@ QWidget *TfrmPrincipal::BotaoConfiguracao(QPushButton *&botao, const QString &no
     }
     h->addWidget(botao, 0, Qt::AlignTop);
     h->addLayout(textos, 1);
+    // The caption is part of the entry: a click on it is a click on the button.
+    w->setProperty("botaoDaEntrada", QVariant::fromValue<QObject *>(botao));
+    w->setCursor(Qt::PointingHandCursor);
+    w->installEventFilter(this);
+    for (QLabel *l : w->findChildren<QLabel *>())
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return w;
 }
 
@@ -581,7 +589,7 @@ void TfrmPrincipal::FormShow()
     FGrupoSelecionado = nullptr;
     FPainelGrupos = false;
     FPainelConfiguracao = false;
-    FStatus[3]->setText(Creditos[0]);
+    MostrarNoStatus(3, Creditos[0]);
     FCreditos = 0;
     // The listing waits until the window is on screen.
     QMetaObject::invokeMethod(this, [this] { Acao([this] { AfterFormShow(); }); }, Qt::QueuedConnection);
@@ -594,7 +602,7 @@ void TfrmPrincipal::AfterFormShow()
     IniciarVerificacaoAtualizacao(this, GetApplicationFileVersion());
     PopulaGridView();
     PopulaGrupos();
-    FStatus[0]->setText(QStringLiteral("\\QVT"));
+    MostrarNoStatus(0, QStringLiteral("\\QVT"));
 }
 
 // ---------------------------------------------------------------- listing
@@ -656,6 +664,10 @@ void TfrmPrincipal::btnBuscarClick()
 
 void TfrmPrincipal::btnLimparFiltroClick()
 {
+    // Nothing of the cleared filter stays on screen.
+    edtBuscaNome->clear();
+    edtBuscaNumero->clear();
+    edtBuscaData->setDate(QDate::currentDate());
     FGrupoBusca->setExclusive(false);
     for (QRadioButton *r : {radNome, radNumero, radData})
         r->setChecked(false);
@@ -738,7 +750,7 @@ void TfrmPrincipal::ShowPath(QTreeWidgetItem *node)
     QString caminho;
     for (QTreeWidgetItem *n = node; n; n = n->parent())
         caminho = QStringLiteral("\\") + n->text(0) + caminho;
-    FStatus[0]->setText(caminho);
+    MostrarNoStatus(0, caminho);
 }
 
 void TfrmPrincipal::ShowCommandButtons()
@@ -963,7 +975,7 @@ void TfrmPrincipal::btnRestoreClick()
     }
     // The restored database has its own groups and assessments.
     PopulaGrupos();
-    FStatus[0]->setText(QStringLiteral("\\QVT"));
+    MostrarNoStatus(0, QStringLiteral("\\QVT"));
     PopulaGridView();
 }
 
@@ -975,7 +987,7 @@ void TfrmPrincipal::btnVideosClick()
 
 void TfrmPrincipal::btnManualClick()
 {
-    AbrirManual();
+    AbrirManual(this);
 }
 
 void TfrmPrincipal::btnListClick()
@@ -1076,7 +1088,7 @@ void TfrmPrincipal::AnimarComandosGrupo()
 void TfrmPrincipal::sbQVT2MouseDown()
 {
     FCreditos = (FCreditos + 1) % Creditos.size();
-    FStatus[3]->setText(Creditos[FCreditos]);
+    MostrarNoStatus(3, Creditos[FCreditos]);
 }
 
 void TfrmPrincipal::btnSairClick()
@@ -1084,8 +1096,25 @@ void TfrmPrincipal::btnSairClick()
     close();
 }
 
+void TfrmPrincipal::MostrarNoStatus(int painel, const QString &texto)
+{
+    QLabel *rotulo = FStatus[static_cast<size_t>(painel)];
+    rotulo->setText(texto);
+    // A panel too narrow for its text still tells it whole.
+    rotulo->setToolTip(texto);
+}
+
 bool TfrmPrincipal::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *botao = qobject_cast<QPushButton *>(watched->property("botaoDaEntrada").value<QObject *>());
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (botao != nullptr && me->button() == Qt::LeftButton && botao->isEnabled()
+            && static_cast<QWidget *>(watched)->rect().contains(me->position().toPoint())) {
+            botao->click();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress && watched == statusBar()) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::LeftButton && (me->modifiers() & Qt::ShiftModifier))
