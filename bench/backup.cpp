@@ -90,6 +90,21 @@ struct TInstalacao
         qputenv("XDG_DATA_HOME", QFile::encodeName(Raiz.path() + QStringLiteral("/usuario")));
         SetIniFileName(Base + QStringLiteral("/Dorv.ini"));
         DAOFacade();
+
+        // The images the demonstration rows name, small: a backup that
+        // leaves a named image out ends as incomplete.
+        sqlite3 *banco = nullptr;
+        sqlite3_stmt *nomes = nullptr;
+        if (sqlite3_open_v2((Base + QStringLiteral("/Dorv.dat")).toUtf8().constData(), &banco, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+            && sqlite3_prepare_v2(banco, "SELECT NomeArquivo FROM FolhaDeTeste;", -1, &nomes, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(nomes) == SQLITE_ROW) {
+                QFile f(Imagens + QLatin1Char('/') + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(nomes, 0))));
+                f.open(QIODevice::WriteOnly);
+                f.write(QByteArray(2000, 'f'));
+            }
+        }
+        sqlite3_finalize(nomes);
+        sqlite3_close(banco);
     }
 };
 

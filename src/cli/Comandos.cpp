@@ -43,7 +43,7 @@ const std::vector<ROpcaoComum> &OpcoesComuns()
 }
 
 // Runs the process and prints its plain messages: on stdout when it
-// succeeded, on stderr when it was refused or failed.
+// succeeded, on stderr when it was refused, failed or left something out.
 int ExecutarProcesso(TAbstractProcesso &processo, const TFormularioTerminal &formulario)
 {
     const auto mostrarMensagens = [&](FILE *saida) {
@@ -61,6 +61,8 @@ int ExecutarProcesso(TAbstractProcesso &processo, const TFormularioTerminal &for
     switch (processo.GetResultado()) {
     case TResultadoProcesso::rpConcluido:
         return kSaidaSucesso;
+    case TResultadoProcesso::rpIncompleto:
+        return kSaidaIncompleto;
     case TResultadoProcesso::rpCancelado:
         EscreverLinha(stderr, QStringLiteral("Operação cancelada."));
         return kSaidaFalha;
@@ -206,7 +208,8 @@ QString TextoUso()
     linha(QStringLiteral("--ajuda"), QStringLiteral("mostra este texto"));
     linhas << QString()
            << QStringLiteral("Saída: 0 quando o comando é concluído, 1 quando falha ou é cancelado, 2 quando a linha de "
-                             "comando está errada.");
+                             "comando está errada, 3 quando o backup é gravado incompleto (as imagens que ficaram de fora "
+                             "são listadas).");
     return linhas.join(QLatin1Char('\n'));
 }
 

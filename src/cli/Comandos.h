@@ -11,6 +11,9 @@
 constexpr int kSaidaSucesso = 0;
 constexpr int kSaidaFalha = 1;
 constexpr int kSaidaUso = 2;
+// The command ran to its end but left something out, and said what on
+// stderr (a backup without some sheet images).
+constexpr int kSaidaIncompleto = 3;
 
 // The options every command accepts, read in one place before the command
 // runs.

@@ -44,6 +44,12 @@ void TAbstractProcesso::RegistrarFalha(const QString &mensagem)
     FMensagemErro = mensagem;
 }
 
+void TAbstractProcesso::RegistrarIncompleto()
+{
+    if (FResultado != TResultadoProcesso::rpFalhou)
+        FResultado = TResultadoProcesso::rpIncompleto;
+}
+
 void TAbstractProcesso::HabilitarJanelaPrincipal()
 {
     if (!FJanelaPrincipal)
@@ -91,7 +97,7 @@ void TAbstractProcesso::Executar()
     try {
         log.Debug(QStringLiteral("Executando operação..."));
         ExecutarOperacao();
-        if (FResultado != TResultadoProcesso::rpFalhou)
+        if (FResultado != TResultadoProcesso::rpFalhou && FResultado != TResultadoProcesso::rpIncompleto)
             FResultado = TResultadoProcesso::rpConcluido;
     } catch (...) {
         RegistrarFalha(MensagemDaExcecaoAtual());

@@ -11,6 +11,7 @@ enum class TResultadoProcesso {
     rpNaoExecutado, // Executar not called yet
     rpCancelado,    // ExecutarAntes said no: a dialog was cancelled, a question answered No
     rpConcluido,    // the operation ran to its end
+    rpIncompleto,   // it ran to its end but left something out, and said what (a backup missing some images)
     rpFalhou,       // the operation failed (and reported it), or an exception left Executar
 };
 
@@ -42,6 +43,8 @@ protected:
 
     // For operations that catch and report their own failure.
     void RegistrarFalha(const QString &mensagem);
+    // For operations that end with something left out, once they said what.
+    void RegistrarIncompleto();
 
     IFormularioProcesso &GetFormulario() { return FFormulario; }
 

@@ -34,13 +34,20 @@ void TProgressoBytes::Avancar(int64_t bytes)
     }
 }
 
-int64_t CopiarDados(QIODevice &origem, const QString &nomeOrigem, QIODevice &destino, const QString &nomeDestino,
-                    TProgressoBytes &progresso, int64_t limite)
+namespace {
+
+// limite: more bytes than this are an error; maximo: no more are read.
+// Negative: none.
+int64_t copiar(QIODevice &origem, const QString &nomeOrigem, QIODevice &destino, const QString &nomeDestino, TProgressoBytes &progresso,
+               int64_t limite, int64_t maximo)
 {
     QByteArray bloco(kTamanhoBloco, Qt::Uninitialized);
     int64_t total = 0;
     for (;;) {
-        const qint64 lidos = origem.read(bloco.data(), bloco.size());
+        const qint64 pedidos = maximo >= 0 ? std::min<int64_t>(bloco.size(), maximo - total) : bloco.size();
+        if (pedidos == 0)
+            break;
+        const qint64 lidos = origem.read(bloco.data(), pedidos);
         if (lidos < 0)
             throw EAppAbstractException(
                 QStringLiteral("Erro ao ler [%1]: %2").arg(nomeOrigem, origem.errorString()));
@@ -56,6 +63,20 @@ int64_t CopiarDados(QIODevice &origem, const QString &nomeOrigem, QIODevice &des
         progresso.Avancar(lidos);
     }
     return total;
+}
+
+} // namespace
+
+int64_t CopiarDados(QIODevice &origem, const QString &nomeOrigem, QIODevice &destino, const QString &nomeDestino,
+                    TProgressoBytes &progresso, int64_t limite)
+{
+    return copiar(origem, nomeOrigem, destino, nomeDestino, progresso, limite, -1);
+}
+
+int64_t CopiarNoMaximo(QIODevice &origem, const QString &nomeOrigem, QIODevice &destino, const QString &nomeDestino,
+                       TProgressoBytes &progresso, int64_t maximo)
+{
+    return copiar(origem, nomeOrigem, destino, nomeDestino, progresso, -1, std::max<int64_t>(0, maximo));
 }
 
 QString CaminhoAbsoluto(const QString &caminho)

@@ -34,6 +34,12 @@ private:
 int64_t CopiarDados(QIODevice &origem, const QString &nomeOrigem, QIODevice &destino, const QString &nomeDestino,
                     TProgressoBytes &progresso, int64_t limite = -1);
 
+// Copies no more than maximo bytes (fewer when the source ends first): a file
+// that grows while it is read, or never ends, is taken as long as it was
+// when it was listed. Raises as CopiarDados does. Returns the bytes copied.
+int64_t CopiarNoMaximo(QIODevice &origem, const QString &nomeOrigem, QIODevice &destino, const QString &nomeDestino,
+                       TProgressoBytes &progresso, int64_t maximo);
+
 // The path as seen from the base folder, with "../" steps where it lies
 // outside; the base folder itself gives an empty text.
 QString CaminhoRelativo(const QString &base, const QString &caminho);

@@ -20,7 +20,12 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -38,31 +43,118 @@ bool guardarSemCompressao(const QString &arquivo)
     return sufixo == QLatin1String("jpg") || sufixo == QLatin1String("jpeg");
 }
 
-// Adds the file as an entry. A file that may vanish (one no committed state
-// names any more, removed by another program meanwhile) is skipped when it
-// is gone: false.
-bool adicionarArquivo(QuaZip &zip, const QString &nomeEntrada, const QString &arquivo, TProgressoBytes &progresso,
-                      bool podeFaltar = false)
+// How an entry starts: the file's own date and permissions.
+void abrirEntrada(QuaZipFile &destino, const QString &nomeEntrada, const QString &arquivo)
 {
-    QFile origem(arquivo);
-    if (!origem.open(QIODevice::ReadOnly)) {
-        if (podeFaltar && !QFileInfo::exists(arquivo))
-            return false;
-        throw EAppAbstractException(QStringLiteral("Não foi possível abrir o arquivo [%1]: %2").arg(arquivo, origem.errorString()));
-    }
-
     const bool guardar = guardarSemCompressao(arquivo);
-    QuaZipFile destino(&zip);
     if (!destino.open(QIODevice::WriteOnly, QuaZipNewInfo(nomeEntrada, arquivo), nullptr, 0, guardar ? 0 : Z_DEFLATED,
                       guardar ? Z_NO_COMPRESSION : Z_DEFAULT_COMPRESSION))
         throw EAppAbstractException(QStringLiteral("Não foi possível adicionar [%1] ao arquivo de backup (erro %2).")
                                         .arg(nomeEntrada, QString::number(destino.getZipError())));
-    CopiarDados(origem, arquivo, destino, nomeEntrada, progresso);
+}
+
+void fecharEntrada(QuaZipFile &destino, const QString &nomeEntrada)
+{
     destino.close();
     if (destino.getZipError() != ZIP_OK)
         throw EAppAbstractException(QStringLiteral("Não foi possível adicionar [%1] ao arquivo de backup (erro %2).")
                                         .arg(nomeEntrada, QString::number(destino.getZipError())));
-    return true;
+}
+
+// Adds a file this backup wrote itself (the database's copy).
+void adicionarArquivo(QuaZip &zip, const QString &nomeEntrada, const QString &arquivo, TProgressoBytes &progresso)
+{
+    QFile origem(arquivo);
+    if (!origem.open(QIODevice::ReadOnly))
+        throw EAppAbstractException(QStringLiteral("Não foi possível abrir o arquivo [%1]: %2").arg(arquivo, origem.errorString()));
+    QuaZipFile destino(&zip);
+    abrirEntrada(destino, nomeEntrada, arquivo);
+    CopiarDados(origem, arquivo, destino, nomeEntrada, progresso);
+    fecharEntrada(destino, nomeEntrada);
+}
+
+// What kind of thing lies at a path that is not a plain file, as the
+// sentence "[path] ... é <kind>" ends.
+QString especie(mode_t modo)
+{
+    if (S_ISDIR(modo))
+        return QStringLiteral("uma pasta");
+    if (S_ISFIFO(modo))
+        return QStringLiteral("um pipe (FIFO)");
+    if (S_ISCHR(modo) || S_ISBLK(modo))
+        return QStringLiteral("um dispositivo");
+    if (S_ISSOCK(modo))
+        return QStringLiteral("um socket");
+    return QStringLiteral("um arquivo especial");
+}
+
+// Why what lies at the path cannot be a sheet image in the archive, as the
+// rest of a sentence that starts with the path; empty for a plain file
+// (through links), whose size then goes to tamanho. Only plain files are
+// read: a device or a pipe may never end, or block the read for good.
+QString porQueFicaDeFora(const QString &caminho, qint64 *tamanho)
+{
+    const QByteArray nome = QFile::encodeName(caminho);
+    struct stat proprio {};
+    const bool link = ::lstat(nome.constData(), &proprio) == 0 && S_ISLNK(proprio.st_mode);
+    const QString paraOnde = link ? QStringLiteral("é um link para [%1], que ").arg(QFileInfo(caminho).symLinkTarget()) : QString();
+    struct stat info {};
+    if (::stat(nome.constData(), &info) != 0) {
+        const int erro = errno;
+        if (erro == ENOENT)
+            return paraOnde + QStringLiteral("não existe");
+        if (erro == ELOOP)
+            return QStringLiteral("é um link que não leva a um arquivo (os links formam um ciclo)");
+        return QStringLiteral("não pôde ser examinado: %1").arg(QString::fromLocal8Bit(std::strerror(erro)));
+    }
+    if (!S_ISREG(info.st_mode))
+        return paraOnde + QStringLiteral("não é um arquivo comum: é %1").arg(especie(info.st_mode));
+    *tamanho = static_cast<qint64>(info.st_size);
+    return QString();
+}
+
+// One file of the image folder to archive, as the listing found it.
+struct RImagem
+{
+    QString Nome;
+    QString Caminho;
+    qint64 Tamanho = 0;
+    bool Nomeada = false; // a sheet of the committed state names it
+};
+
+// Adds a sheet image, read no further than the size it was listed with.
+// Returns why it stayed out (empty when it went in); a file that no
+// committed state names and that vanished meanwhile stays out silently.
+// Read errors half-way raise: the entry is already in the archive.
+QString adicionarImagem(QuaZip &zip, const QString &nomeEntrada, const RImagem &imagem, TProgressoBytes &progresso, bool *silencio)
+{
+    *silencio = false;
+    // Opened without waiting (a pipe put there meanwhile would block), and
+    // checked again once open: it may have changed since it was listed.
+    const int fd = ::open(QFile::encodeName(imagem.Caminho).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int erro = errno;
+        qint64 tamanho = 0;
+        *silencio = erro == ENOENT && !imagem.Nomeada;
+        const QString motivo = porQueFicaDeFora(imagem.Caminho, &tamanho);
+        return motivo.isEmpty() ? QStringLiteral("não pôde ser aberto: %1").arg(QString::fromLocal8Bit(std::strerror(erro))) : motivo;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *silencio = !imagem.Nomeada;
+        return QStringLiteral("não é um arquivo comum: é %1").arg(especie(info.st_mode));
+    }
+    QFile origem;
+    if (!origem.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QStringLiteral("não pôde ser aberto: %1").arg(origem.errorString());
+    }
+    QuaZipFile destino(&zip);
+    abrirEntrada(destino, nomeEntrada, imagem.Caminho);
+    CopiarNoMaximo(origem, imagem.Caminho, destino, nomeEntrada, progresso, imagem.Tamanho);
+    fecharEntrada(destino, nomeEntrada);
+    return QString();
 }
 
 QString textoSqlite(sqlite3 *banco)
@@ -322,7 +414,6 @@ void TProcessoBackup::GravarArquivo()
     QString prefixoImagens = CaminhoRelativo(base, pastaImagens);
     if (!prefixoImagens.isEmpty() && !prefixoImagens.endsWith(QLatin1Char('/')))
         prefixoImagens += QLatin1Char('/');
-    const QString imagens = prefixoImagens + QStringLiteral("*.*");
     const QString bancoDeDados = CaminhoAbsoluto(config.DATFile);
     const QString entradaBanco = CaminhoRelativo(base, bancoDeDados);
 
@@ -354,54 +445,115 @@ void TProcessoBackup::GravarArquivo()
     copiaBanco.close();
     QuaZip zip(caminhoTemporario);
     zip.setUtf8Enabled(true);
-    if (!zip.open(QuaZip::mdCreate))
-        throw EAppAbstractException(QStringLiteral("Não foi possível criar o arquivo [%1].").arg(FArquivoBackup));
+    QStringList deFora;
+    try {
+        if (!zip.open(QuaZip::mdCreate))
+            throw EAppAbstractException(QStringLiteral("Não foi possível criar o arquivo [%1].").arg(FArquivoBackup));
+        deFora = GravarEntradas(zip, copiaBanco.fileName(), bancoDeDados, entradaBanco, pastaImagens, prefixoImagens);
+        zip.close();
+        if (zip.getZipError() != ZIP_OK)
+            throw EAppAbstractException(QStringLiteral("Não foi possível gravar o arquivo [%1] (erro %2).")
+                                            .arg(FArquivoBackup, QString::number(zip.getZipError())));
+        if (QFileInfo::exists(FArquivoBackup) && !QFile::remove(FArquivoBackup))
+            throw EAppAbstractException(QStringLiteral("Não foi possível substituir o arquivo [%1].").arg(FArquivoBackup));
+        if (!QFile::rename(caminhoTemporario, FArquivoBackup))
+            throw EAppAbstractException(QStringLiteral("Não foi possível gravar o arquivo [%1].").arg(FArquivoBackup));
+    } catch (...) {
+        // Nothing of a failed backup stays: the archive is closed first, so
+        // that its last writes cannot bring the file back.
+        if (zip.isOpen())
+            zip.close();
+        QFile::remove(caminhoTemporario);
+        QFile::remove(copiaBanco.fileName());
+        throw;
+    }
+    temporario.setAutoRemove(false);
 
-    log.Info(QStringLiteral("Utilizando o diretorio base: [%1].").arg(base));
+    if (deFora.isEmpty()) {
+        log.Info(QStringLiteral("Backup concluido."));
+        GetFormulario().ShowMessage(QStringLiteral("Processo de cópia de segurança finalizado!"));
+        return;
+    }
+    // Archived, but a restore of it would bring back examinees without some
+    // of their sheets: said plainly, image by image.
+    const QString texto = deFora.size() == 1
+        ? QStringLiteral("A cópia de segurança foi gravada em [%1], mas está incompleta: 1 imagem de folha ficou de fora:").arg(FArquivoBackup)
+        : QStringLiteral("A cópia de segurança foi gravada em [%1], mas está incompleta: %2 imagens de folhas ficaram de fora:")
+              .arg(FArquivoBackup)
+              .arg(deFora.size());
+    log.Warn(QStringLiteral("Backup concluido, mas incompleto: %1 imagem(ns) de folha ficaram de fora.").arg(deFora.size()));
+    for (const QString &item : std::as_const(deFora))
+        log.Warn(QStringLiteral("Imagem fora do backup: ") + item);
+    RegistrarIncompleto();
+    GetFormulario().MostrarAviso(texto, deFora);
+}
+
+QStringList TProcessoBackup::GravarEntradas(QuaZip &zip, const QString &copiaBanco, const QString &bancoDeDados,
+                                            const QString &entradaBanco, const QString &pastaImagens, const QString &prefixoImagens)
+{
+    TLogger &log = TLogger::GetInstance();
+    log.Info(QStringLiteral("Utilizando o diretorio base: [%1].").arg(GetDiretorioBase()));
 
     // The database and the images are taken in one read transaction.
     auto leitura = std::make_unique<TLeituraConsistente>(bancoDeDados);
-    leitura->CopiarPara(bancoDeDados, copiaBanco.fileName());
+    leitura->CopiarPara(bancoDeDados, copiaBanco);
 
-    // Only the files directly inside the folder, hidden ones left out; the
-    // backup file itself is skipped should it be written there.
+    // The images: the files directly inside the folder (hidden ones left
+    // out) and every file a sheet of this state names. The backup file
+    // itself is skipped should it be written there.
+    const QSet<QString> nomeadas = leitura->NomesDasFolhas();
+    QMap<QString, bool> nomes; // name, and whether a sheet names it
+    for (const QString &nome : QDir(pastaImagens).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        nomes.insert(nome, false);
+    for (const QString &nome : nomeadas)
+        if (!nome.isEmpty())
+            nomes.insert(nome, true);
+
     const QString proprioArquivo = CaminhoAbsoluto(FArquivoBackup);
-    QFileInfoList arquivos;
-    for (const QFileInfo &info : QDir(pastaImagens).entryInfoList(QDir::Files, QDir::Name))
-        if (CaminhoAbsoluto(info.filePath()) != proprioArquivo)
-            arquivos << info;
+    QStringList deFora;
+    std::vector<RImagem> imagens;
+    for (auto it = nomes.cbegin(); it != nomes.cend(); ++it) {
+        const QString caminho = pastaImagens + QLatin1Char('/') + it.key();
+        if (CaminhoAbsoluto(caminho) == proprioArquivo)
+            continue;
+        // A name with a separator leads out of the folder, where no restore
+        // would put it back.
+        if (it.key().contains(QLatin1Char('/')) || it.key().contains(QLatin1Char('\\')) || it.key() == QLatin1String(".")
+            || it.key() == QLatin1String("..")) {
+            deFora << QStringLiteral("[%1] não é o nome de um arquivo da pasta das imagens [%2].").arg(it.key(), pastaImagens);
+            continue;
+        }
+        qint64 tamanho = 0;
+        const QString motivo = porQueFicaDeFora(caminho, &tamanho);
+        if (motivo.isEmpty())
+            imagens.push_back({it.key(), caminho, tamanho, it.value()});
+        else if (it.value())
+            deFora << QStringLiteral("[%1] %2.").arg(caminho, motivo);
+    }
 
-    int64_t total = QFileInfo(copiaBanco.fileName()).size();
-    for (const QFileInfo &info : arquivos)
-        total += info.size();
+    int64_t total = QFileInfo(copiaBanco).size();
+    for (const RImagem &imagem : imagens)
+        total += imagem.Tamanho;
     TProgressoBytes progresso(total, [this](int p) { GetFormulario().SetProgresso(p); });
 
-    log.Info(QStringLiteral("Adicionando arquivos: [%1].").arg(imagens));
+    log.Info(QStringLiteral("Adicionando arquivos: [%1].").arg(prefixoImagens + QStringLiteral("*.*")));
     // The images of this state cannot go while the transaction lasts; any
     // other file may (a sheet deleted by a commit just before it began).
-    const QSet<QString> nomeadas = leitura->NomesDasFolhas();
-    for (const QFileInfo &info : arquivos)
-        adicionarArquivo(zip, prefixoImagens + info.fileName(), info.filePath(), progresso, !nomeadas.contains(info.fileName()));
+    for (const RImagem &imagem : imagens) {
+        bool silencio = false;
+        const QString motivo = adicionarImagem(zip, prefixoImagens + imagem.Nome, imagem, progresso, &silencio);
+        if (!motivo.isEmpty() && !silencio)
+            deFora << QStringLiteral("[%1] %2.").arg(imagem.Caminho, motivo);
+    }
     // Writers may go on: the copy is ours.
     leitura.reset();
 
     // What goes into the archive is a database the program can open.
-    VerificarBancoDeDados(copiaBanco.fileName(), QStringLiteral("O banco de dados copiado para o backup"));
+    VerificarBancoDeDados(copiaBanco, QStringLiteral("O banco de dados copiado para o backup"));
     log.Info(QStringLiteral("Adicionando arquivos: [%1].").arg(entradaBanco));
-    adicionarArquivo(zip, entradaBanco, copiaBanco.fileName(), progresso);
-
-    zip.close();
-    if (zip.getZipError() != ZIP_OK)
-        throw EAppAbstractException(
-            QStringLiteral("Não foi possível gravar o arquivo [%1] (erro %2).").arg(FArquivoBackup, QString::number(zip.getZipError())));
-    if (QFileInfo::exists(FArquivoBackup) && !QFile::remove(FArquivoBackup))
-        throw EAppAbstractException(QStringLiteral("Não foi possível substituir o arquivo [%1].").arg(FArquivoBackup));
-    if (!QFile::rename(caminhoTemporario, FArquivoBackup))
-        throw EAppAbstractException(QStringLiteral("Não foi possível gravar o arquivo [%1].").arg(FArquivoBackup));
-    temporario.setAutoRemove(false);
-
-    log.Info(QStringLiteral("Backup concluido."));
-    GetFormulario().ShowMessage(QStringLiteral("Processo de cópia de segurança finalizado!"));
+    adicionarArquivo(zip, entradaBanco, copiaBanco, progresso);
+    deFora.sort();
+    return deFora;
 }
 
 void TProcessoBackup::ExecutarDepois()

@@ -70,6 +70,12 @@ void TScriptedFormularioProcesso::ShowMessage(const QString &texto)
     FEventos << QStringLiteral("ShowMessage ") + texto;
 }
 
+void TScriptedFormularioProcesso::MostrarAviso(const QString &texto, const QStringList &itens)
+{
+    FMensagens << texto << itens;
+    FEventos << QStringLiteral("MostrarAviso ") + texto;
+}
+
 void TScriptedFormularioProcesso::MostrarCursorEspera()
 {
     FEventos << QStringLiteral("cursor espera");

@@ -60,6 +60,9 @@ public:
     // The plain information box: the text, one OK button, the application's
     // title as caption.
     virtual void ShowMessage(const QString &texto) = 0;
+    // A warning that the work ended with something left out: the text, then
+    // every item left out with why, each one named.
+    virtual void MostrarAviso(const QString &texto, const QStringList &itens) = 0;
     virtual void MostrarCursorEspera() = 0;
     virtual void RestaurarCursor() = 0;
     virtual void ProcessarMensagens() = 0;
@@ -88,13 +91,16 @@ public:
     bool EscolherArquivoParaSalvar(const RDialogoArquivo &dialogo, QString *arquivo) override;
     bool EscolherArquivoParaAbrir(const RDialogoArquivo &dialogo, QString *arquivo) override;
     void ShowMessage(const QString &texto) override;
+    void MostrarAviso(const QString &texto, const QStringList &itens) override;
     void MostrarCursorEspera() override;
     void RestaurarCursor() override;
     void ProcessarMensagens() override;
 
     // One line per call: "desabilitada", "habilitada", "mostrar", "fechar",
     // "cursor espera", "cursor restaurado", "mensagens", "dialogo salvar",
-    // "dialogo abrir", "ShowMessage <texto>".
+    // "dialogo abrir", "ShowMessage <texto>", "MostrarAviso <texto>".
+    // Mensagens() holds the plain messages and the warnings, each item of a
+    // warning on a line of its own after its text.
     const QStringList &Eventos() const { return FEventos; }
     const std::vector<RDialogoArquivo> &Dialogos() const { return FDialogos; }
     const QStringList &Mensagens() const { return FMensagens; }

@@ -176,6 +176,20 @@ void TfrmBackupRestore::ShowMessage(const QString &texto)
     box.exec();
 }
 
+void TfrmBackupRestore::MostrarAviso(const QString &texto, const QStringList &itens)
+{
+    QWidget *dono = parentWidget() ? parentWidget()->window() : nullptr;
+    // A long list would push the button off the screen: the box shows the
+    // first items and keeps all of them in its details.
+    QString corpo = texto + QStringLiteral("\n\n") + itens.mid(0, ItensNoTexto).join(QLatin1Char('\n'));
+    if (itens.size() > ItensNoTexto)
+        corpo += QStringLiteral("\n… e mais %1 (a lista completa está nos detalhes e no log).").arg(itens.size() - ItensNoTexto);
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), corpo, QMessageBox::Ok, dono);
+    if (itens.size() > ItensNoTexto)
+        box.setDetailedText(itens.join(QLatin1Char('\n')));
+    box.exec();
+}
+
 void TfrmBackupRestore::MostrarCursorEspera()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

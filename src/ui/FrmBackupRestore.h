@@ -33,6 +33,9 @@ public:
     bool EscolherArquivoParaSalvar(const RDialogoArquivo &dialogo, QString *arquivo) override;
     bool EscolherArquivoParaAbrir(const RDialogoArquivo &dialogo, QString *arquivo) override;
     void ShowMessage(const QString &texto) override;
+    // A warning box: the text and the first items in it, every item in the
+    // box's details when there are more.
+    void MostrarAviso(const QString &texto, const QStringList &itens) override;
     void MostrarCursorEspera() override;
     void RestaurarCursor() override;
     void ProcessarMensagens() override;
@@ -42,6 +45,9 @@ public:
 
     // "Backup QVT|*.bqvt" as a Qt file dialog filter: "Backup QVT (*.bqvt)".
     static QString FiltroQt(const QString &filtro);
+
+    // How many items of a warning its box shows in its own text.
+    static constexpr int ItensNoTexto = 10;
 
 protected:
     // No closing by the user while the work runs.

@@ -14,7 +14,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -48,11 +53,9 @@ protected:
                 p->waitForFinished(5000);
             }
         }
-        // A killed copy leaves its lock and socket behind; the key is this
-        // test's own.
-        const QString key = TSingleInstance::KeyFor(FDir + QStringLiteral("/Dorv.ini"));
-        QFile::remove(QDir(QDir::tempPath()).filePath(key + QStringLiteral(".lock")));
-        QLocalServer::removeServer(key);
+        // A killed copy leaves its socket behind (its lock, beside the
+        // database, holds no one once it is gone); the key is this test's own.
+        QLocalServer::removeServer(TSingleInstance::KeyFor(FDir + QStringLiteral("/Dorv.ini")));
     }
 
     void WriteIni(bool withLogging)
@@ -142,11 +145,17 @@ TEST_F(DorvExecutableTest, WithoutLoggingSectionTheProgramRunsAndWritesNoLog)
     EXPECT_TRUE(QDir(FDir + QStringLiteral("/cwd")).isEmpty());
 }
 
-// Runs dorv-cli, built beside the tests, on the copy's installation.
-int RunCli(const QStringList &arguments, QString *errors)
+// Runs dorv-cli, built beside the tests, on the copy's installation; with an
+// environment, as another account, with its own home and temporary folder.
+int RunCli(const QStringList &arguments, QString *errors, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+           const QStringList &asUser = {})
 {
     QProcess cli;
-    cli.start(QCoreApplication::applicationDirPath() + QStringLiteral("/dorv-cli"), arguments);
+    cli.setProcessEnvironment(environment);
+    if (asUser.isEmpty())
+        cli.start(QCoreApplication::applicationDirPath() + QStringLiteral("/dorv-cli"), arguments);
+    else
+        cli.start(QStringLiteral("setpriv"), asUser + QStringList{QCoreApplication::applicationDirPath() + QStringLiteral("/dorv-cli")} + arguments);
     if (!cli.waitForStarted(10000) || !cli.waitForFinished(60000))
         return -1;
     *errors = QString::fromUtf8(cli.readAllStandardError());
@@ -162,12 +171,22 @@ QMap<QString, QByteArray> DataOf(const QString &dir)
     return data;
 }
 
-// An archive of the copy's installation (its database created by dorv-cli),
-// with one image more written after it.
+// The images the demonstration rows of a new database name.
+const QStringList kDemonstration = {
+    QStringLiteral("1LG[837509].jpg"), QStringLiteral("1ZZ[76635].jpg"), QStringLiteral("1EC[122864].jpg"), QStringLiteral("1CA[97742].jpg"),
+    QStringLiteral("1CA[97421].jpg"),  QStringLiteral("1UV[167063].jpg"), QStringLiteral("1US[852965].jpg"), QStringLiteral("2LG[837505].jpg"),
+    QStringLiteral("2ZZ[76355].jpg"),  QStringLiteral("2EC[122866].jpg"), QStringLiteral("2CA[97413].jpg"),  QStringLiteral("2CA[97419].jpg"),
+    QStringLiteral("2UV[167059].jpg"), QStringLiteral("2US[852959].jpg")};
+
+// An archive of the copy's installation (its database created by dorv-cli,
+// every image it names there: a complete backup), with one image more
+// written after it.
 QString PrepareArchive(const QString &dir)
 {
     const QString ini = dir + QStringLiteral("/Dorv.ini");
     WriteFileBytes(dir + QStringLiteral("/Avaliacoes/1LG[1].jpg"), "folha");
+    for (const QString &name : kDemonstration)
+        WriteFileBytes(dir + QStringLiteral("/Avaliacoes/") + name, name.toUtf8());
     QString errors;
     EXPECT_EQ(RunCli({QStringLiteral("medidas"), QStringLiteral("--ini"), ini}, &errors), 0) << errors.toStdString();
     const QString archive = dir + QStringLiteral("/copia.bqvt");
@@ -237,6 +256,118 @@ TEST_F(DorvExecutableTest, StartedDuringARestoreTheProgramSaysSo)
     restore.write("n\n");
     restore.closeWriteChannel();
     EXPECT_TRUE(restore.waitForFinished(10000));
+}
+
+// Another account's environment: a home, a temporary folder and data
+// folders of its own.
+QProcessEnvironment OtherAccount(const QString &root)
+{
+    for (const char *folder : {"home/.local/share", "home/.config", "tmp", "run"})
+        QDir(root).mkpath(QString::fromLatin1(folder));
+    QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+    environment.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/home/.local/share"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/home/.config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
+    return environment;
+}
+
+// flock(1) on the installation's lock without waiting: 0 when it was free,
+// 9 when someone holds it.
+int FlockNow(const QString &lock, const QStringList &asUser = {})
+{
+    const QStringList flock{QStringLiteral("flock"), QStringLiteral("-n"), QStringLiteral("-E"), QStringLiteral("9"), lock, QStringLiteral("true")};
+    return asUser.isEmpty() ? QProcess::execute(flock.first(), flock.mid(1)) : QProcess::execute(QStringLiteral("setpriv"), asUser + flock);
+}
+
+const QString kProgramOpen = QStringLiteral("O programa Dorv está aberto nesta instalação. Feche-o antes de restaurar uma cópia de segurança.\n");
+
+// The lock lies beside the database, not in anybody's home or temporary
+// folder: started with another HOME and TMPDIR (another account, sudo), a
+// second copy ends at once, and a restore, through this Dorv.ini or another
+// one that reaches the data through a linked folder, is refused while the
+// program runs. It is a lock of the system, freed when its holder dies.
+TEST_F(DorvExecutableTest, AnotherHomeAndTemporaryFolderMeetTheSameLock)
+{
+    WriteIni(false);
+    const QString ini = FDir + QStringLiteral("/Dorv.ini");
+    const QString archive = PrepareArchive(FDir);
+    const QString lock = FDir + QStringLiteral("/Dorv.dat.trava");
+    QDir(FDir).mkpath(QStringLiteral("outro"));
+    ASSERT_TRUE(QFile::link(FDir, FDir + QStringLiteral("/outro/atalho")));
+    const QString otherIni = FDir + QStringLiteral("/outro/Dorv.ini");
+    WriteFileBytes(otherIni, QStringLiteral("[Geral]\nDirAvaliacao=atalho/Avaliacoes\nDATFile=atalho/Dorv.dat\nDATTetronFile=atalho/Tetrons.dat\n").toUtf8());
+    const QProcessEnvironment other = OtherAccount(FDir + QStringLiteral("/outro"));
+
+    QProcess *dorv = Start();
+    ASSERT_TRUE(WaitListening());
+    const auto before = DataOf(FDir);
+
+    QProcess second;
+    second.setProcessEnvironment(other);
+    second.start(FExe, {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    EXPECT_TRUE(second.waitForFinished(15000)) << "a second copy under another home runs beside the first";
+    EXPECT_EQ(dorv->state(), QProcess::Running);
+
+    for (const QString &file : {ini, otherIni}) {
+        SCOPED_TRACE(file.toStdString());
+        QString errors;
+        EXPECT_EQ(RunCli({QStringLiteral("restaurar"), archive, QStringLiteral("--sim"), QStringLiteral("--ini"), file}, &errors, other), 1);
+        EXPECT_EQ(errors, kProgramOpen);
+    }
+    EXPECT_EQ(DataOf(FDir), before);
+    EXPECT_EQ(FlockNow(lock), 9);
+
+    dorv->kill();
+    ASSERT_TRUE(dorv->waitForFinished(5000));
+    EXPECT_EQ(FlockNow(lock), 0);
+    QString errors;
+    EXPECT_EQ(RunCli({QStringLiteral("restaurar"), archive, QStringLiteral("--sim"), QStringLiteral("--ini"), ini}, &errors, other), 0)
+        << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/Avaliacoes/2LG[2].jpg")));
+}
+
+// A real other account of the data's group: the lock file the program made
+// is the group's to open (its mode and group follow the database), so that
+// account finds it taken, and its restore is refused with the program named.
+TEST_F(DorvExecutableTest, AnAccountOfTheDatabasesGroupFindsTheLockTaken)
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "acting as another account needs root and setpriv";
+    constexpr unsigned kOther = 65534;
+    const QStringList asOther{QStringLiteral("--reuid=%1").arg(kOther), QStringLiteral("--regid=%1").arg(kOther), QStringLiteral("--clear-groups")};
+    WriteIni(false);
+    const QString ini = FDir + QStringLiteral("/Dorv.ini");
+    const QString archive = PrepareArchive(FDir);
+    const QString lock = FDir + QStringLiteral("/Dorv.dat.trava");
+    ASSERT_FALSE(QFileInfo::exists(lock)) << "nothing has held the installation yet";
+    // The installation is the group's.
+    for (const QString &path : {FDir, FDir + QStringLiteral("/Dorv.dat")})
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), static_cast<uid_t>(-1), kOther), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(FDir).constData(), 0770), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(FDir + QStringLiteral("/Dorv.dat")).constData(), 0660), 0);
+    const QProcessEnvironment other = OtherAccount(FDir + QStringLiteral("/outro"));
+    ASSERT_EQ(::chown(QFile::encodeName(FDir + QStringLiteral("/outro")).constData(), kOther, kOther), 0);
+
+    QProcess *dorv = Start();
+    ASSERT_TRUE(WaitListening());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &info), 0);
+    EXPECT_EQ(info.st_gid, kOther);
+    EXPECT_EQ(info.st_mode & 07777, 0660u);
+
+    EXPECT_EQ(FlockNow(lock, asOther), 9);
+    QString errors;
+    EXPECT_EQ(RunCli({QStringLiteral("restaurar"), archive, QStringLiteral("--sim"), QStringLiteral("--ini"), ini}, &errors, other, asOther), 1);
+    EXPECT_EQ(errors, kProgramOpen);
+
+    dorv->kill();
+    ASSERT_TRUE(dorv->waitForFinished(5000));
+    EXPECT_EQ(FlockNow(lock, asOther), 0);
 }
 
 } // namespace

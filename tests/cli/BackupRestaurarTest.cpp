@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +79,7 @@ TEST(DorvCli, AWrongCommandLineEndsWithStatusTwoAndTheUsage)
     const RSaida ajuda = RodarCli({QStringLiteral("--ajuda")});
     EXPECT_EQ(ajuda.Codigo, 0);
     EXPECT_TRUE(ajuda.Saida.contains(QStringLiteral("--ini ARQUIVO")));
+    EXPECT_TRUE(ajuda.Saida.contains(QStringLiteral("3 quando o backup é gravado incompleto")));
 }
 
 TEST(DorvCli, ABackupOfTheCommandLineRestoresOnTheDesktopPath)
@@ -92,7 +95,7 @@ TEST(DorvCli, ABackupOfTheCommandLineRestoresOnTheDesktopPath)
     ASSERT_EQ(r.Codigo, 0) << r.Erros.toStdString();
     EXPECT_EQ(r.Saida, QStringLiteral("Processo de cópia de segurança finalizado!\n"));
     const QString arquivo = instalacao.Arquivos + QStringLiteral("/agendado.bqvt");
-    EXPECT_EQ(ListarComUnzip(arquivo).size(), 4);
+    EXPECT_EQ(ListarComUnzip(arquivo).size(), 3 + TInstalacaoTeste::OutrasImagensNomeadas().size() + 1);
 
     MudarDados(instalacao);
     presenter.QueueAnswer(mrYes);
@@ -198,4 +201,52 @@ TEST(DorvCli, FailuresEndWithStatusOneAndTheMessageOnStderr)
     const RSaida r = RodarCli({QStringLiteral("backup"), danificado, QStringLiteral("--ini"), semIni});
     EXPECT_EQ(r.Codigo, 1);
     EXPECT_EQ(r.Erros, QStringLiteral("Erro: Arquivo de configuração [%1] inexistente.\n").arg(semIni));
+}
+
+// Images the database names that cannot be archived (missing, a pipe, a
+// folder, a link to nothing, a link to an endless device) end dorv-cli's
+// backup with status 3 and each one named on stderr; the archive holds the
+// rest, no temporary file stays, and the archive restores.
+TEST(DorvCli, ABackupThatLeavesImagesOutEndsWithStatusThreeAndNamesEachOne)
+{
+    InstallScriptedPresenter();
+    TInstalacaoTeste instalacao({}, QCoreApplication::applicationDirPath());
+    const QStringList deFora = TornarImagensImproprias(instalacao, true);
+    FreeDAOFacade();
+    const QString arquivo = instalacao.Arquivos + QStringLiteral("/incompleto.bqvt");
+
+    QProcess cli;
+    // Should the device ever be read again, the size limit ends the program
+    // long before the disk fills.
+    cli.setChildProcessModifier([] {
+        const rlimit limite{64 << 20, 64 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+    });
+    cli.start(DorvCli(), {QStringLiteral("backup"), arquivo, QStringLiteral("--ini"), instalacao.Ini});
+    ASSERT_TRUE(cli.waitForStarted(30000));
+    if (!cli.waitForFinished(60000)) {
+        cli.kill();
+        cli.waitForFinished(10000);
+        FAIL() << "the backup never ended";
+    }
+    ASSERT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 3);
+    EXPECT_TRUE(cli.readAllStandardOutput().isEmpty());
+    const QString texto = QStringLiteral("A cópia de segurança foi gravada em [%1], mas está incompleta: 5 imagens de folhas ficaram de fora:").arg(arquivo);
+    EXPECT_EQ(QString::fromUtf8(cli.readAllStandardError()), (QStringList{texto} + deFora).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    EXPECT_EQ(QDir(instalacao.Arquivos).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("incompleto.bqvt")});
+
+    const QStringList imagens = ImagensArquivaveis(true);
+    EXPECT_EQ(ListarComUnzip(arquivo).size(), imagens.size() + 1);
+    QMap<QString, QByteArray> guardadas;
+    for (const QString &nome : imagens)
+        guardadas.insert(nome, ReadFileBytes(instalacao.PastaImagens + QLatin1Char('/') + nome));
+
+    MudarDados(instalacao);
+    const RSaida r = RodarCli({QStringLiteral("restaurar"), arquivo, QStringLiteral("--sim"), QStringLiteral("--ini"), instalacao.Ini});
+    ASSERT_EQ(r.Codigo, 0) << r.Erros.toStdString();
+    QMap<QString, QByteArray> restauradas;
+    for (const QString &nome : QDir(instalacao.PastaImagens).entryList(QDir::Files))
+        restauradas.insert(nome, ReadFileBytes(instalacao.PastaImagens + QLatin1Char('/') + nome));
+    EXPECT_EQ(restauradas, guardadas);
 }

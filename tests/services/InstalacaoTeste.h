@@ -31,6 +31,8 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 
 struct ROpcoesInstalacao
 {
@@ -41,8 +43,9 @@ struct ROpcoesInstalacao
 };
 
 // Root/programa is the program's folder; it holds Dorv.ini, the image folder
-// Avaliacoes with three sheet images (plus a hidden file and a sub-folder,
-// which backups leave out), the tetron database and, unless told otherwise,
+// Avaliacoes with the fourteen sheet images the demonstration rows name
+// (three of some size, OutrasImagensNomeadas small; plus a hidden file and a
+// sub-folder, which backups leave out), the tetron database and, unless told otherwise,
 // the main database, created by the persistence layer on first use.
 // Root/usuario is the desktop user's data folder (its trash), Root/log.txt the
 // log at TRACE level, Root/arquivos a place for archives.
@@ -66,6 +69,11 @@ public:
         WriteFileBytes(PastaImagens + QStringLiteral("/1LG[837509].jpg"), BytesImagem(1, 40000));
         WriteFileBytes(PastaImagens + QStringLiteral("/1ZZ[76635].jpg"), BytesImagem(2, 70000));
         WriteFileBytes(PastaImagens + QStringLiteral("/2US[852959].jpg"), BytesImagem(3, 5000));
+        // The other images the demonstration sheets name, small: a backup
+        // of the installation as it starts is complete.
+        quint32 semente = 10;
+        for (const QString &nome : OutrasImagensNomeadas())
+            WriteFileBytes(PastaImagens + QLatin1Char('/') + nome, BytesImagem(semente++, 2000));
         WriteFileBytes(PastaImagens + QStringLiteral("/.oculto"), "escondido");
         WriteFileBytes(PastaImagens + QStringLiteral("/sub/dentro.jpg"), "sub");
         WriteFileBytes(Raiz + QStringLiteral("/programa/Tetrons.dat"), QByteArray());
@@ -99,6 +107,15 @@ public:
             qunsetenv("XDG_DATA_HOME");
         else
             qputenv("XDG_DATA_HOME", FXdgAnterior);
+    }
+
+    // The sheet images the demonstration rows name besides the three above.
+    static QStringList OutrasImagensNomeadas()
+    {
+        return {QStringLiteral("1EC[122864].jpg"), QStringLiteral("1CA[97742].jpg"),  QStringLiteral("1CA[97421].jpg"),
+                QStringLiteral("1UV[167063].jpg"), QStringLiteral("1US[852965].jpg"), QStringLiteral("2LG[837505].jpg"),
+                QStringLiteral("2ZZ[76355].jpg"),  QStringLiteral("2EC[122866].jpg"), QStringLiteral("2CA[97413].jpg"),
+                QStringLiteral("2CA[97419].jpg"),  QStringLiteral("2UV[167059].jpg")};
     }
 
     // Bytes that look like a JPEG file (start and end markers) around noise.
@@ -265,6 +282,52 @@ inline void FazerBackup(const TInstalacaoTeste &instalacao, const QString &arqui
     TProcessoBackup backup(formulario, instalacao.Base);
     backup.Executar();
     ASSERT_EQ(backup.GetResultado(), TResultadoProcesso::rpConcluido) << backup.GetMensagemErro().toStdString();
+}
+
+// Puts in place of some of the images the demonstration rows name what no
+// backup can archive: nothing, a pipe, a folder, a link to nothing and, when
+// asked, a link to an endless device. Beside them, things no row names: a
+// pipe, a folder and a link to the device, which backups skip silently.
+// Returns the lines a backup writes about the named ones, sorted.
+inline QStringList TornarImagensImproprias(const TInstalacaoTeste &i, bool comDispositivo)
+{
+    const QString p = i.PastaImagens + QLatin1Char('/');
+    QStringList linhas;
+    EXPECT_TRUE(QFile::remove(p + QStringLiteral("1EC[122864].jpg")));
+    linhas << QStringLiteral("[%1] não existe.").arg(p + QStringLiteral("1EC[122864].jpg"));
+    EXPECT_TRUE(QFile::remove(p + QStringLiteral("1CA[97742].jpg")));
+    EXPECT_EQ(::mkfifo(QFile::encodeName(p + QStringLiteral("1CA[97742].jpg")).constData(), 0644), 0);
+    linhas << QStringLiteral("[%1] não é um arquivo comum: é um pipe (FIFO).").arg(p + QStringLiteral("1CA[97742].jpg"));
+    EXPECT_TRUE(QFile::remove(p + QStringLiteral("1CA[97421].jpg")));
+    EXPECT_TRUE(QDir().mkdir(p + QStringLiteral("1CA[97421].jpg")));
+    linhas << QStringLiteral("[%1] não é um arquivo comum: é uma pasta.").arg(p + QStringLiteral("1CA[97421].jpg"));
+    EXPECT_TRUE(QFile::remove(p + QStringLiteral("1UV[167063].jpg")));
+    EXPECT_TRUE(QFile::link(i.Raiz + QStringLiteral("/sumiu.jpg"), p + QStringLiteral("1UV[167063].jpg")));
+    linhas << QStringLiteral("[%1] é um link para [%2], que não existe.").arg(p + QStringLiteral("1UV[167063].jpg"), i.Raiz + QStringLiteral("/sumiu.jpg"));
+    if (comDispositivo) {
+        EXPECT_TRUE(QFile::remove(p + QStringLiteral("1US[852965].jpg")));
+        EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), p + QStringLiteral("1US[852965].jpg")));
+        linhas << QStringLiteral("[%1] é um link para [/dev/zero], que não é um arquivo comum: é um dispositivo.")
+                      .arg(p + QStringLiteral("1US[852965].jpg"));
+        EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), p + QStringLiteral("zero.jpg")));
+    }
+    EXPECT_EQ(::mkfifo(QFile::encodeName(p + QStringLiteral("pipe.jpg")).constData(), 0644), 0);
+    EXPECT_TRUE(QDir().mkdir(p + QStringLiteral("pasta.jpg")));
+    linhas.sort();
+    return linhas;
+}
+
+// The images a backup of the installation holds once TornarImagensImproprias
+// has run: the regular files the rows name, by name.
+inline QStringList ImagensArquivaveis(bool comDispositivo)
+{
+    QStringList nomes = QStringList{QStringLiteral("1LG[837509].jpg"), QStringLiteral("1ZZ[76635].jpg"), QStringLiteral("2US[852959].jpg")}
+        + TInstalacaoTeste::OutrasImagensNomeadas();
+    for (const char *fora : {"1EC[122864].jpg", "1CA[97742].jpg", "1CA[97421].jpg", "1UV[167063].jpg"})
+        nomes.removeOne(QString::fromLatin1(fora));
+    if (comDispositivo)
+        nomes.removeOne(QStringLiteral("1US[852965].jpg"));
+    return nomes;
 }
 
 // Runs an outside program; returns its exit code, with its output.

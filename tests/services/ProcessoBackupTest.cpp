@@ -7,7 +7,8 @@
 
 namespace {
 
-const QStringList kImagens{QStringLiteral("1LG[837509].jpg"), QStringLiteral("1ZZ[76635].jpg"), QStringLiteral("2US[852959].jpg")};
+const QStringList kImagens = QStringList{QStringLiteral("1LG[837509].jpg"), QStringLiteral("1ZZ[76635].jpg"), QStringLiteral("2US[852959].jpg")}
+    + TInstalacaoTeste::OutrasImagensNomeadas();
 
 TScriptedMessagePresenter &Presenter()
 {
@@ -161,7 +162,7 @@ TEST(TProcessoBackup, ExistingBackupIsReplacedOnlyWhenTheUserSaysYes)
         EXPECT_EQ(log.contains(QStringLiteral("INFO Arquivo de backup será sobrescrito.")), caso.Substituido);
         if (caso.Substituido) {
             EXPECT_EQ(processo.GetResultado(), TResultadoProcesso::rpConcluido);
-            EXPECT_EQ(ListarComUnzip(arquivo).size(), 4);
+            EXPECT_EQ(ListarComUnzip(arquivo).size(), kImagens.size() + 1);
         } else {
             EXPECT_EQ(processo.GetResultado(), TResultadoProcesso::rpCancelado);
             EXPECT_EQ(ReadFileBytes(arquivo), QByteArray("backup antigo"));
@@ -198,7 +199,7 @@ TEST(TProcessoBackup, ExtensionIsCheckedBeforeAnythingIsWrittenOrDeleted)
 
         if (caso.Aceito) {
             EXPECT_EQ(processo.GetResultado(), TResultadoProcesso::rpConcluido);
-            EXPECT_EQ(ListarComUnzip(arquivo).size(), 4);
+            EXPECT_EQ(ListarComUnzip(arquivo).size(), kImagens.size() + 1);
             return;
         }
         EXPECT_EQ(processo.GetResultado(), TResultadoProcesso::rpCancelado);
@@ -221,14 +222,22 @@ TEST(TProcessoBackup, AFailedOverwriteKeepsTheOldBackup)
     TInstalacaoTeste instalacao;
     const QString arquivo = instalacao.Arquivos + QStringLiteral("/copia.bqvt");
     WriteFileBytes(arquivo, "backup antigo");
-    // An image that cannot be read makes the new backup fail half-way: a
-    // kernel file that opens but refuses every read.
-    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/clear_refs"), instalacao.PastaImagens + QStringLiteral("/zz.jpg")));
+    // A damaged database makes the new backup fail half-way, once the
+    // images are in the archive.
+    FreeDAOFacade();
+    QByteArray banco = ReadFileBytes(instalacao.Banco);
+    for (qsizetype p = 3 * 4096 + 8; p < 6 * 4096; ++p)
+        banco[p] = static_cast<char>(p * 7);
+    WriteFileBytes(instalacao.Banco, banco);
 
     TScriptedFormularioProcesso formulario;
     formulario.QueueArquivo(arquivo);
     TProcessoBackup processo(formulario, instalacao.Base);
-    processo.Executar();
+    try {
+        processo.Executar();
+    } catch (const EAppException &) {
+        // The reopening after the backup refuses the damaged database too.
+    }
 
     EXPECT_EQ(processo.GetResultado(), TResultadoProcesso::rpFalhou);
     EXPECT_EQ(ReadFileBytes(arquivo), QByteArray("backup antigo"));
@@ -261,4 +270,67 @@ TEST(TProcessoBackup, FailureIsLoggedAndShownAndLeavesTheDataAlone)
     EXPECT_TRUE(formulario.Mensagens().isEmpty());
     EXPECT_EQ(instalacao.Instantaneo(), antes);
     EXPECT_TRUE(BancoAberto());
+}
+
+// An image the database names that is missing, a pipe, a folder or a link to
+// nothing stays out of the archive, named with its reason; the rest is
+// archived and the backup ends as incomplete, not as finished. Things no
+// sheet names (a pipe, a folder) are skipped without a word.
+TEST(TProcessoBackup, ImagesThatCannotBeArchivedAreNamedAndTheRestIsArchived)
+{
+    TScriptedMessagePresenter &presenter = Presenter();
+    TInstalacaoTeste instalacao;
+    const QStringList deFora = TornarImagensImproprias(instalacao, false);
+    instalacao.LimparLog();
+
+    const QString arquivo = instalacao.Arquivos + QStringLiteral("/copia.bqvt");
+    TScriptedFormularioProcesso formulario;
+    formulario.QueueArquivo(arquivo);
+    TProcessoBackup processo(formulario, instalacao.Base);
+    processo.Executar();
+
+    EXPECT_EQ(processo.GetResultado(), TResultadoProcesso::rpIncompleto);
+    const QString texto = QStringLiteral("A cópia de segurança foi gravada em [%1], mas está incompleta: 4 imagens de folhas ficaram de fora:").arg(arquivo);
+    EXPECT_EQ(formulario.Mensagens(), QStringList{texto} + deFora);
+    EXPECT_TRUE(formulario.Eventos().contains(QStringLiteral("MostrarAviso ") + texto));
+    EXPECT_TRUE(presenter.Mensagens().empty());
+
+    // The archive holds every other image, byte for byte, and the database.
+    QStringList esperado{QStringLiteral("Dorv.dat")};
+    for (const QString &nome : ImagensArquivaveis(false))
+        esperado << QStringLiteral("Avaliacoes/") + nome;
+    esperado.sort();
+    EXPECT_EQ(ListarComUnzip(arquivo), esperado);
+    const QString destino = instalacao.Raiz + QStringLiteral("/extraido");
+    ASSERT_EQ(Rodar(QStringLiteral("unzip"), {QStringLiteral("-q"), arquivo, QStringLiteral("-d"), destino}), 0);
+    for (const QString &nome : ImagensArquivaveis(false))
+        EXPECT_EQ(ReadFileBytes(destino + QStringLiteral("/Avaliacoes/") + nome), ReadFileBytes(instalacao.PastaImagens + QLatin1Char('/') + nome));
+    EXPECT_EQ(QDir(instalacao.Arquivos).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("copia.bqvt")});
+
+    // The log has the list too.
+    const QStringList log = instalacao.LinhasLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("WARN Backup concluido, mas incompleto: 4 imagem(ns) de folha ficaram de fora.")));
+    for (const QString &linha : deFora)
+        EXPECT_TRUE(log.contains(QStringLiteral("WARN Imagem fora do backup: ") + linha)) << linha.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("INFO Backup concluido.")));
+    EXPECT_TRUE(BancoAberto());
+}
+
+// One image left out is told in the singular.
+TEST(TProcessoBackup, OneImageLeftOutIsToldInTheSingular)
+{
+    Presenter();
+    TInstalacaoTeste instalacao;
+    const QString imagem = instalacao.PastaImagens + QStringLiteral("/2US[852959].jpg");
+    ASSERT_TRUE(QFile::remove(imagem));
+    const QString arquivo = instalacao.Arquivos + QStringLiteral("/copia.bqvt");
+    TScriptedFormularioProcesso formulario;
+    formulario.QueueArquivo(arquivo);
+    TProcessoBackup processo(formulario, instalacao.Base);
+    processo.Executar();
+
+    EXPECT_EQ(processo.GetResultado(), TResultadoProcesso::rpIncompleto);
+    EXPECT_EQ(formulario.Mensagens(),
+              (QStringList{QStringLiteral("A cópia de segurança foi gravada em [%1], mas está incompleta: 1 imagem de folha ficou de fora:").arg(arquivo),
+                           QStringLiteral("[%1] não existe.").arg(imagem)}));
 }

@@ -8,6 +8,8 @@
 #include "services/ProcessoBackup.h"
 #include "services/ProcessoRestore.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,6 +199,27 @@ TEST(TProcessoRestore, ExcluirDeletesWhenThereIsNoTrash)
     EXPECT_FALSE(QFileInfo::exists(pasta));
     EXPECT_FALSE(QFileInfo::exists(instalacao.Raiz + QStringLiteral("/files")));
     EXPECT_FALSE(QFileInfo::exists(instalacao.Raiz + QStringLiteral("/sem-dados")));
+}
+
+// A source that never ends (a device) is read only up to the size given;
+// one that ends first gives what it has.
+TEST(CopiarNoMaximo, ReadsNoFurtherThanTheSizeGiven)
+{
+    QFile zeros(QStringLiteral("/dev/zero"));
+    ASSERT_TRUE(zeros.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    QBuffer destino;
+    destino.open(QIODevice::WriteOnly);
+    TProgressoBytes progresso(1000000, {});
+    EXPECT_EQ(CopiarNoMaximo(zeros, QStringLiteral("zeros"), destino, QStringLiteral("destino"), progresso, 1000000), 1000000);
+    EXPECT_EQ(destino.data(), QByteArray(1000000, '\0'));
+
+    QBuffer curto;
+    curto.setData("dez bytes!");
+    curto.open(QIODevice::ReadOnly);
+    QBuffer outro;
+    outro.open(QIODevice::WriteOnly);
+    EXPECT_EQ(CopiarNoMaximo(curto, QStringLiteral("curto"), outro, QStringLiteral("outro"), progresso, 1000), 10);
+    EXPECT_EQ(outro.data(), QByteArray("dez bytes!"));
 }
 
 TEST(TProgressoBytes, ReportsEachNewPercentOnce)

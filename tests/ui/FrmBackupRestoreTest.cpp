@@ -116,6 +116,65 @@ TEST(TfrmBackupRestore, RunsABackupWithItsDialogsAndBar)
     EXPECT_TRUE(principalDesabilitada);
     EXPECT_TRUE(principal.isEnabled());
     EXPECT_FALSE(frm.isVisible());
-    EXPECT_EQ(ListarComUnzip(arquivo).size(), 4);
+    EXPECT_EQ(ListarComUnzip(arquivo).size(), 3 + TInstalacaoTeste::OutrasImagensNomeadas().size() + 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A backup that leaves images out ends with a warning box, not the box of a
+// finished backup: its text names the first images and why, its details all
+// of them.
+TEST(TfrmBackupRestore, AnIncompleteBackupNamesEveryImageLeftOutInAWarning)
+{
+    InstallScriptedPresenter();
+    TInstalacaoTeste instalacao;
+    QStringList deFora;
+    QStringList removidas = TInstalacaoTeste::OutrasImagensNomeadas();
+    removidas << QStringLiteral("1LG[837509].jpg");
+    for (const QString &nome : removidas) {
+        const QString caminho = instalacao.PastaImagens + QLatin1Char('/') + nome;
+        ASSERT_TRUE(QFile::remove(caminho));
+        deFora << QStringLiteral("[%1] não existe.").arg(caminho);
+    }
+    deFora.sort();
+    ASSERT_GT(deFora.size(), TfrmBackupRestore::ItensNoTexto);
+    // The dialog opens in the working folder with today's name: accepted as
+    // it comes.
+    const QString trabalhoAnterior = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(instalacao.Arquivos));
+    const QString arquivo = instalacao.Arquivos + QLatin1Char('/') + TProcessoBackup::NomePadraoArquivoBackup();
+    QWidget principal;
+    principal.show();
+    TfrmBackupRestore frm(&principal);
+
+    QMessageBox::Icon icone = QMessageBox::NoIcon;
+    QString texto;
+    QString detalhes;
+    QTimer usuario;
+    QObject::connect(&usuario, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialogo = qobject_cast<QFileDialog *>(modal)) {
+            QMetaObject::invokeMethod(dialogo, "accept");
+        } else if (auto *caixa = qobject_cast<QMessageBox *>(modal)) {
+            icone = caixa->icon();
+            texto = caixa->text();
+            detalhes = caixa->detailedText();
+            caixa->accept();
+        }
+    });
+    usuario.start(10);
+    TProcessoBackup processo(frm, instalacao.Base);
+    processo.Executar();
+    usuario.stop();
+    QDir::setCurrent(trabalhoAnterior);
+
+    EXPECT_EQ(processo.GetResultado(), TResultadoProcesso::rpIncompleto);
+    EXPECT_EQ(icone, QMessageBox::Warning);
+    EXPECT_EQ(texto, QStringLiteral("A cópia de segurança foi gravada em [%1], mas está incompleta: %2 imagens de folhas ficaram de fora:\n\n")
+                             .arg(arquivo)
+                             .arg(deFora.size())
+                         + deFora.mid(0, TfrmBackupRestore::ItensNoTexto).join(QLatin1Char('\n'))
+                         + QStringLiteral("\n… e mais %1 (a lista completa está nos detalhes e no log).").arg(deFora.size() - TfrmBackupRestore::ItensNoTexto));
+    EXPECT_EQ(detalhes, deFora.join(QLatin1Char('\n')));
+    EXPECT_TRUE(QFileInfo::exists(arquivo));
+    EXPECT_TRUE(principal.isEnabled());
 }
