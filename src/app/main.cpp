@@ -34,7 +34,8 @@ int main(int argc, char *argv[])
         SetMessagePresenter(std::make_unique<TMessageBoxPresenter>());
 
     // A second start brings the running window to the front and ends at
-    // once, without a window or a message. The installation's lock may also
+    // once, without a window or a message (with one when that window is out
+    // of reach, in another account or session). The installation's lock may also
     // be held by dorv-cli restoring a backup: that is said, not kept silent.
     // A demonstration that cannot start has played nothing: a failure.
     TSingleInstance instance(TSingleInstance::DefaultKey());
@@ -57,8 +58,17 @@ int main(int argc, char *argv[])
                              .constData());
             return 1;
         }
-        instance.ActivateRunning();
-        return 0;
+        if (instance.ActivateRunning())
+            return 0;
+        // The running copy belongs to another account or session (its socket
+        // lies in another temporary folder): it cannot come to the front
+        // here, and ending without a word would look like a failed start.
+        const QString mensagem = QStringLiteral("O Dorv já está aberto nesta instalação em outra sessão ou por outro usuário. "
+                                                "Feche-o lá antes de abri-lo aqui.");
+        std::fprintf(stderr, "%s\n", mensagem.toLocal8Bit().constData());
+        std::fflush(stderr);
+        MyMessageDlg(mensagem, TTipoMensagem::tmInformacao, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
+        return 1;
     }
 
     TDorvProgram program;

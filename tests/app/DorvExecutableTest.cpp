@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -178,20 +181,36 @@ const QStringList kDemonstration = {
     QStringLiteral("2ZZ[76355].jpg"),  QStringLiteral("2EC[122866].jpg"), QStringLiteral("2CA[97413].jpg"),  QStringLiteral("2CA[97419].jpg"),
     QStringLiteral("2UV[167059].jpg"), QStringLiteral("2US[852959].jpg")};
 
+// A small real JPEG file whose colour depends on the text: sheet images a
+// restore can read back.
+QByteArray Jpeg(const QString &text)
+{
+    int shade = 0;
+    for (const QChar c : text)
+        shade = (shade * 31 + c.unicode()) % 256;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(QColor(shade, 255 - shade, 128));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
 // An archive of the copy's installation (its database created by dorv-cli,
 // every image it names there: a complete backup), with one image more
 // written after it.
 QString PrepareArchive(const QString &dir)
 {
     const QString ini = dir + QStringLiteral("/Dorv.ini");
-    WriteFileBytes(dir + QStringLiteral("/Avaliacoes/1LG[1].jpg"), "folha");
+    WriteFileBytes(dir + QStringLiteral("/Avaliacoes/1LG[1].jpg"), Jpeg(QStringLiteral("folha")));
     for (const QString &name : kDemonstration)
-        WriteFileBytes(dir + QStringLiteral("/Avaliacoes/") + name, name.toUtf8());
+        WriteFileBytes(dir + QStringLiteral("/Avaliacoes/") + name, Jpeg(name));
     QString errors;
     EXPECT_EQ(RunCli({QStringLiteral("medidas"), QStringLiteral("--ini"), ini}, &errors), 0) << errors.toStdString();
     const QString archive = dir + QStringLiteral("/copia.bqvt");
     EXPECT_EQ(RunCli({QStringLiteral("backup"), archive, QStringLiteral("--ini"), ini}, &errors), 0) << errors.toStdString();
-    WriteFileBytes(dir + QStringLiteral("/Avaliacoes/2LG[2].jpg"), "depois do backup");
+    WriteFileBytes(dir + QStringLiteral("/Avaliacoes/2LG[2].jpg"), Jpeg(QStringLiteral("depois do backup")));
     return archive;
 }
 
@@ -214,7 +233,7 @@ TEST_F(DorvExecutableTest, ARestoreWaitsForTheProgramToEnd)
     ASSERT_TRUE(dorv->waitForFinished(5000));
     EXPECT_EQ(RunCli(restore, &errors), 0) << errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/Avaliacoes/2LG[2].jpg")));
-    EXPECT_EQ(ReadFileBytes(FDir + QStringLiteral("/Avaliacoes/1LG[1].jpg")), QByteArray("folha"));
+    EXPECT_EQ(ReadFileBytes(FDir + QStringLiteral("/Avaliacoes/1LG[1].jpg")), Jpeg(QStringLiteral("folha")));
 }
 
 TEST_F(DorvExecutableTest, StartedDuringARestoreTheProgramSaysSo)
@@ -306,11 +325,22 @@ TEST_F(DorvExecutableTest, AnotherHomeAndTemporaryFolderMeetTheSameLock)
     ASSERT_TRUE(WaitListening());
     const auto before = DataOf(FDir);
 
+    // The second copy cannot bring the first one's window to the front: it
+    // says why, in a box (killed here) and on stderr, and opens nothing.
     QProcess second;
     second.setProcessEnvironment(other);
     second.start(FExe, {});
     ASSERT_TRUE(second.waitForStarted(10000));
-    EXPECT_TRUE(second.waitForFinished(15000)) << "a second copy under another home runs beside the first";
+    QByteArray said;
+    for (const QDeadlineTimer deadline(15000); !said.contains("antes de abri-lo aqui.") && !deadline.hasExpired();) {
+        second.waitForReadyRead(200);
+        said += second.readAllStandardError();
+    }
+    EXPECT_TRUE(QString::fromUtf8(said).contains(
+        QStringLiteral("O Dorv já está aberto nesta instalação em outra sessão ou por outro usuário. Feche-o lá antes de abri-lo aqui.")))
+        << said.toStdString();
+    second.kill();
+    second.waitForFinished(5000);
     EXPECT_EQ(dorv->state(), QProcess::Running);
 
     for (const QString &file : {ini, otherIni}) {
