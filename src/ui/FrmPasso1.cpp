@@ -1,5 +1,6 @@
 #include "FrmPasso1.h"
 
+#include "ControlesTeclado.h"
 #include "Desenhos.h"
 
 #include "core/General.h"
@@ -313,10 +314,8 @@ TfrmPasso1::TfrmPasso1(QWidget *parent)
     // Behaviour of the controls, whichever way their values change.
     for (QLineEdit *e : {edtNDia, edtNMes, edtNAno})
         connect(e, &QLineEdit::textChanged, this, [this] { exibeIdade(); });
-    connect(edtAMes, &QLineEdit::textChanged, this, [this] {
-        if (!FPreenchendo && edtAMes->hasFocus() && edtAMes->text().size() == 2)
-            edtAAno->setFocus();
-    });
+    new TDataEmPartes(edtNDia, edtNMes, edtNAno, this);
+    new TDataEmPartes(edtADia, edtAMes, edtAAno, this);
     connect(edtAplicadoEm, &QLineEdit::textChanged, this, [this] { AtualizarDias(); });
     auto dependente = [this](QRadioButton *sim, QRadioButton *nao, QLineEdit *campo) {
         connect(sim, &QRadioButton::toggled, this, [this, campo](bool marcado) {
@@ -379,7 +378,7 @@ QLineEdit *TfrmPasso1::Numero(const QString &nome, int limite)
 
 QRadioButton *TfrmPasso1::Opcao(const QString &nome, const QString &texto, QButtonGroup *grupo)
 {
-    auto *b = new QRadioButton(texto);
+    auto *b = new TOpcao(texto);
     b->setObjectName(nome);
     grupo->addButton(b);
     return b;
@@ -387,7 +386,7 @@ QRadioButton *TfrmPasso1::Opcao(const QString &nome, const QString &texto, QButt
 
 QComboBox *TfrmPasso1::Lista(const QString &nome, const QStringList &itens)
 {
-    auto *c = new QComboBox;
+    auto *c = new TComboLista;
     c->setObjectName(nome);
     c->setEditable(false);
     c->addItems(itens);
@@ -642,12 +641,6 @@ bool TfrmPasso1::ValidarCampos()
 
 void TfrmPasso1::exibeIdade()
 {
-    if (!FPreenchendo) {
-        if (edtNDia->hasFocus() && edtNDia->text().size() == 2)
-            edtNMes->setFocus();
-        else if (edtNMes->hasFocus() && edtNMes->text().size() == 2)
-            edtNAno->setFocus();
-    }
     const int idade = CalculateAge(edtNDia->text(), edtNMes->text(), edtNAno->text());
     QLabel *rotulo = FRotulos.value(QStringLiteral("DataNascimento"));
     if (idade < 0) {
