@@ -1,6 +1,7 @@
 #include "FrmAdicionarTeste.h"
 
 #include "AcaoSegura.h"
+#include "ControlesTeclado.h"
 #include "Desenhos.h"
 #include "FormWizard.h"
 #include "FrmPasso1.h"
@@ -12,12 +13,19 @@
 #include "model/Candidato.h"
 #include "services/QVT2Business.h"
 
+#include <QHelpEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QStackedWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <memory>
 
 const QString TfrmAdicionarTeste::MensagemSalvo = QStringLiteral("A correção foi salva com sucesso!");
 
@@ -25,7 +33,7 @@ namespace {
 
 QPushButton *BotaoFigura(QWidget *parent, const QString &nome, TDesenho desenho, const QString &dica)
 {
-    auto *b = new QPushButton(parent);
+    auto *b = new TBotaoFigura(parent);
     b->setObjectName(nome);
     b->setIcon(Icone(desenho));
     b->setIconSize(QSize(36, 36));
@@ -44,7 +52,38 @@ QLabel *Legenda(QWidget *parent, const QString &nome, const QString &texto)
 {
     QLabel *l = TituloDestaque(parent, texto);
     l->setObjectName(nome);
+    // A click on the caption is a click on its arrow.
+    l->setCursor(Qt::PointingHandCursor);
     return l;
+}
+
+// The user's own settings of the program, where the wizard keeps its size.
+std::unique_ptr<QSettings> Preferencias()
+{
+    auto prefs = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Dorv"), QStringLiteral("Dorv"));
+    prefs->beginGroup(QStringLiteral("AdicionarTeste"));
+    return prefs;
+}
+
+const QFont &FonteNumero()
+{
+    static const QFont fonte = [] {
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(18);
+        f.setBold(true);
+        return f;
+    }();
+    return fonte;
+}
+
+const QFont &FonteLegenda()
+{
+    static const QFont fonte = [] {
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(11);
+        return f;
+    }();
+    return fonte;
 }
 
 } // namespace
@@ -60,8 +99,10 @@ TfrmAdicionarTeste::TfrmAdicionarTeste(TCandidato &candidato, QWidget *parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
+    // The smallest size is the layout's: below it the step band or a page
+    // would be cut. Opened from the main window, the wizard takes its size
+    // (AbrirNoTamanhoDe).
     resize(1008, 612);
-    setMinimumSize(900, 560);
 
     TCursorEspera espera;
 
@@ -106,6 +147,7 @@ TfrmAdicionarTeste::TfrmAdicionarTeste(TCandidato &candidato, QWidget *parent)
     btnAnterior = BotaoFigura(pnBotoes, QStringLiteral("btnAnterior"), TDesenho::Anterior, QString());
     lblAnterior = Legenda(pnBotoes, QStringLiteral("lblAnterior"), QStringLiteral("Anterior"));
     lblAnterior->setBuddy(btnAnterior);
+    lblAnterior->installEventFilter(this);
     btnCancelar = BotaoFigura(pnBotoes, QStringLiteral("btnCancelar"), TDesenho::Sair, QStringLiteral("Sair"));
     btnCancelar->setToolTip(QStringLiteral("Sair (Esc)"));
     btnSalvar = BotaoFigura(pnBotoes, QStringLiteral("btnSalvar"), TDesenho::Salvar, QStringLiteral("Salvar"));
@@ -116,6 +158,7 @@ TfrmAdicionarTeste::TfrmAdicionarTeste(TCandidato &candidato, QWidget *parent)
     btnProximo->setDefault(true);
     lblProximo = Legenda(pnBotoes, QStringLiteral("lblProximo"), QStringLiteral("Próximo"));
     lblProximo->setBuddy(btnProximo);
+    lblProximo->installEventFilter(this);
     btnImprimirLaudo = BotaoFigura(pnBotoes, QStringLiteral("btnImprimirLaudo"), TDesenho::Imprimir, QString());
     btnImprimirLaudo->hide();
 
@@ -137,6 +180,9 @@ TfrmAdicionarTeste::TfrmAdicionarTeste(TCandidato &candidato, QWidget *parent)
 
     connect(pgcPassos, &QStackedWidget::currentChanged, this, [this] {
         ExecutarAcao(this, [this] { ChangeActiveTab(); });
+    });
+    connect(FIndicador, &TIndicadorPassos::PassoClicado, this, [this](int indice) {
+        ExecutarAcao(this, [this, indice] { IrAtePasso(indice); });
     });
 
     setTabOrder(btnAnterior, btnCancelar);
@@ -279,6 +325,82 @@ void TfrmAdicionarTeste::btnAnteriorClick()
     IrParaPagina(PaginaAtual() - 1);
 }
 
+void TfrmAdicionarTeste::IrAtePasso(int indice)
+{
+    // The arrows must be there and usable on every page passed: a page
+    // that is busy (a scan) disables them, the tutorials hide them.
+    while (indice > PaginaAtual() && PaginaAtual() < QtdPaginas - 1) {
+        const int antes = PaginaAtual();
+        if (!btnProximo->isVisible() || !btnProximo->isEnabled())
+            return;
+        btnProximoClick();
+        if (PaginaAtual() == antes)
+            return;
+    }
+    while (indice < PaginaAtual()) {
+        const int antes = PaginaAtual();
+        if (!btnAnterior->isVisible() || !btnAnterior->isEnabled())
+            return;
+        btnAnteriorClick();
+        if (PaginaAtual() == antes)
+            return;
+    }
+}
+
+bool TfrmAdicionarTeste::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == lblProximo || watched == lblAnterior) && event->type() == QEvent::MouseButtonRelease) {
+        auto *clique = static_cast<QMouseEvent *>(event);
+        auto *legenda = static_cast<QLabel *>(watched);
+        if (clique->button() == Qt::LeftButton && legenda->rect().contains(clique->position().toPoint())) {
+            QPushButton *botao = watched == lblAnterior ? btnAnterior : btnImprimirLaudo->isVisible() ? btnImprimirLaudo : btnProximo;
+            if (botao->isVisible() && botao->isEnabled())
+                botao->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAdicionarTeste::AbrirNoTamanhoDe(const QWidget *principal)
+{
+    FLembrarTamanho = true;
+    const auto prefs = Preferencias();
+    QSize tamanho = prefs->value(QStringLiteral("Tamanho")).toSize();
+    bool maximizada = prefs->value(QStringLiteral("Maximizada"), false).toBool();
+    if (!tamanho.isValid() || tamanho.isEmpty()) {
+        maximizada = principal->isMaximized();
+        tamanho = principal->size();
+        // Un-maximised, the wizard goes back to the main window's own size.
+        if (maximizada && principal->normalGeometry().isValid() && !principal->normalGeometry().isEmpty())
+            tamanho = principal->normalGeometry().size();
+    }
+    // A size kept on a larger screen is brought within this one (or within
+    // the main window, where that is the larger).
+    QSize limite = principal->size();
+    if (const QScreen *tela = principal->screen())
+        limite = limite.expandedTo(tela->availableGeometry().size());
+    resize(tamanho.boundedTo(limite).expandedTo(minimumSizeHint()));
+    setWindowState(maximizada ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+void TfrmAdicionarTeste::GuardarTamanho()
+{
+    const bool maximizada = windowState().testFlag(Qt::WindowMaximized);
+    const QSize tamanho = maximizada ? normalGeometry().size() : size();
+    auto prefs = Preferencias();
+    prefs->setValue(QStringLiteral("Maximizada"), maximizada);
+    if (tamanho.isValid() && !tamanho.isEmpty())
+        prefs->setValue(QStringLiteral("Tamanho"), tamanho);
+}
+
+void TfrmAdicionarTeste::done(int resultado)
+{
+    if (FLembrarTamanho && isVisible())
+        GuardarTamanho();
+    QDialog::done(resultado);
+}
+
 void TfrmAdicionarTeste::btnCancelarClick()
 {
     bool allow = true;
@@ -347,6 +469,8 @@ TIndicadorPassos::TIndicadorPassos(QWidget *parent)
     : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Passos do teste"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setMouseTracking(true);
 }
 
 void TIndicadorPassos::SetPassoAtual(int indice)
@@ -364,14 +488,81 @@ void TIndicadorPassos::SetLegendas(const QStringList &legendas)
     update();
 }
 
+int TIndicadorPassos::LarguraColuna() const
+{
+    // Wide enough for the longest caption in the font this system gives.
+    const QFontMetrics fm(FonteLegenda());
+    int largura = 140;
+    for (const QString &legenda : FLegendas)
+        largura = std::max(largura, fm.horizontalAdvance(legenda) + 12);
+    return largura;
+}
+
+int TIndicadorPassos::AlturaLegenda() const
+{
+    return QFontMetrics(FonteLegenda()).height();
+}
+
 QSize TIndicadorPassos::sizeHint() const
 {
-    return QSize(std::max<int>(4, static_cast<int>(FLegendas.size())) * 140, 78);
+    return QSize(std::max<int>(4, static_cast<int>(FLegendas.size())) * LarguraColuna(), TopoMarcador() + 10 + 4);
+}
+
+QSize TIndicadorPassos::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 int TIndicadorPassos::CentroDoPasso(int indice) const
 {
-    return 70 + indice * 140;
+    const int coluna = LarguraColuna();
+    return coluna / 2 + indice * coluna;
+}
+
+QRect TIndicadorPassos::AreaDoPasso(int indice) const
+{
+    const int coluna = LarguraColuna();
+    return QRect(CentroDoPasso(indice) - coluna / 2, 0, coluna, TopoLegenda() + AlturaLegenda());
+}
+
+int TIndicadorPassos::PassoEm(const QPoint &ponto) const
+{
+    for (int i = 0; i < FLegendas.size(); ++i)
+        if (AreaDoPasso(i).contains(ponto))
+            return i;
+    return -1;
+}
+
+bool TIndicadorPassos::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *ajuda = static_cast<QHelpEvent *>(event);
+        const int passo = PassoEm(ajuda->pos());
+        if (passo >= 0 && passo != FAtual)
+            QToolTip::showText(ajuda->globalPos(), QStringLiteral("Ir para %1").arg(FLegendas[passo]), this, AreaDoPasso(passo));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TIndicadorPassos::mouseMoveEvent(QMouseEvent *event)
+{
+    const int passo = PassoEm(event->position().toPoint());
+    if (passo >= 0 && passo != FAtual)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    QWidget::mouseMoveEvent(event);
+}
+
+void TIndicadorPassos::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int passo = PassoEm(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && passo >= 0 && passo != FAtual)
+        emit PassoClicado(passo);
+    QWidget::mouseReleaseEvent(event);
 }
 
 void TIndicadorPassos::paintEvent(QPaintEvent *)
@@ -380,11 +571,8 @@ void TIndicadorPassos::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QColor verde(62, 108, 69);
     const QColor cinza(190, 190, 190);
-    QFont numero(QStringLiteral("Arial"));
-    numero.setPixelSize(18);
-    numero.setBold(true);
-    QFont legenda(QStringLiteral("Arial"));
-    legenda.setPixelSize(11);
+    const int coluna = LarguraColuna();
+    const int topoMarcador = TopoMarcador();
     for (int i = 0; i < FLegendas.size(); ++i) {
         const int cx = CentroDoPasso(i);
         if (i > 0) {
@@ -395,18 +583,18 @@ void TIndicadorPassos::paintEvent(QPaintEvent *)
         p.setPen(QPen(atual || i < FAtual ? verde : cinza, 3));
         p.setBrush(atual ? verde : Qt::white);
         p.drawEllipse(QPointF(cx, 24), 18, 18);
-        p.setFont(numero);
+        p.setFont(FonteNumero());
         p.setPen(atual ? Qt::white : (i < FAtual ? verde : QColor(140, 140, 140)));
         p.drawText(QRectF(cx - 18, 6, 36, 36), Qt::AlignCenter, QString::number(i + 1));
-        p.setFont(legenda);
+        p.setFont(FonteLegenda());
         p.setPen(atual ? verde : QColor(120, 120, 120));
-        p.drawText(QRectF(cx - 68, 44, 136, 16), Qt::AlignCenter, FLegendas[i]);
+        p.drawText(QRectF(cx - coluna / 2, TopoLegenda(), coluna, AlturaLegenda()), Qt::AlignCenter, FLegendas[i]);
         if (atual) {
             // The position marker under the current step.
             QPainterPath marca;
-            marca.moveTo(cx - 8, 74);
-            marca.lineTo(cx + 8, 74);
-            marca.lineTo(cx, 64);
+            marca.moveTo(cx - 8, topoMarcador + 10);
+            marca.lineTo(cx + 8, topoMarcador + 10);
+            marca.lineTo(cx, topoMarcador);
             marca.closeSubpath();
             p.setPen(Qt::NoPen);
             p.setBrush(verde);

@@ -35,6 +35,16 @@ public:
     // (the marking demonstration opens the wizard on step 3).
     void MostrarPasso(int indice) { IrParaPagina(indice); }
 
+    // Goes to a step as the arrows would, one page at a time with each
+    // page's checks and saves; the first page that refuses keeps the wizard
+    // there. What a click on a step of the band does.
+    void IrAtePasso(int indice);
+
+    // Opens at the size and state the user left the wizard at last time,
+    // or else at those of the main window; the size and state it is closed
+    // with are kept for the next time (in the user's own settings).
+    void AbrirNoTamanhoDe(const QWidget *principal);
+
     // Hides the bottom buttons where the window only shows a test being
     // marked (the tutorials).
     void SetBotoesVisiveis(bool visiveis);
@@ -56,8 +66,10 @@ public:
 public slots:
     // Esc and the title bar's close leave as "Sair" does.
     void reject() override;
+    void done(int resultado) override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -67,11 +79,13 @@ private:
     void ConfigureButtons(TFormWizard *pagina);
     void alignBottonButtons();
     void IrParaPagina(int indice);
+    void GuardarTamanho();
 
     TCandidato &FCandidato;
     std::array<TFormWizard *, QtdPaginas> FPaginas{};
     int FPaginaAnterior = -1;
     bool FAtivada = false;
+    bool FLembrarTamanho = false;
 
     TIndicadorPassos *FIndicador;
     QLabel *lblNomeTela;
@@ -87,7 +101,10 @@ private:
 };
 
 // The band of step pictures at the top of the wizard: one numbered picture
-// per step, the current one highlighted with the position marker under it.
+// per step with its caption under it, the current one highlighted with the
+// position marker under it. Its size follows its captions' font and never
+// shrinks: a window too small for it grows instead. A click on a step asks
+// to go there (PassoClicado).
 class TIndicadorPassos : public QWidget
 {
     Q_OBJECT
@@ -98,12 +115,27 @@ public:
     void SetLegendas(const QStringList &legendas);
     // Horizontal centre of the step's picture, where the marker sits.
     int CentroDoPasso(int indice) const;
+    // Where a click goes to the step: its picture and its caption.
+    QRect AreaDoPasso(int indice) const;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void PassoClicado(int indice);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    int LarguraColuna() const;
+    int TopoLegenda() const { return 44; }
+    int AlturaLegenda() const;
+    int TopoMarcador() const { return TopoLegenda() + AlturaLegenda() + 4; }
+    int PassoEm(const QPoint &ponto) const;
+
     int FAtual = 0;
     QStringList FLegendas;
 };

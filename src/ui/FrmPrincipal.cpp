@@ -920,6 +920,7 @@ void TfrmPrincipal::MostraFormularioTeste(TCandidato &candidato)
     TfrmMensagemCPF::Apresentar(this);
     {
         TfrmAdicionarTeste frm(candidato, this);
+        frm.AbrirNoTamanhoDe(this);
         frm.exec();
     }
     PopulaGridView();

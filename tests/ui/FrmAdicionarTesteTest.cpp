@@ -10,14 +10,19 @@
 #include "model/Candidato.h"
 #include "model/FolhaDeTeste.h"
 #include "services/QVT2Business.h"
+#include "ui/ControlesTeclado.h"
 #include "ui/FrmAdicionarTeste.h"
 #include "ui/FrmPasso1.h"
+#include "ui/FrmPrincipal.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -58,6 +63,36 @@ protected:
 
     QPushButton *Botao(const char *nome) const { return FWizard->findChild<QPushButton *>(QString::fromLatin1(nome)); }
     QLabel *Legenda(const char *nome) const { return FWizard->findChild<QLabel *>(QString::fromLatin1(nome)); }
+    TIndicadorPassos *Passos() const { return FWizard->findChild<TIndicadorPassos *>(QStringLiteral("imgPassos")); }
+
+    void ClicarNoPasso(int indice) { QTest::mouseClick(Passos(), Qt::LeftButton, Qt::NoModifier, Passos()->AreaDoPasso(indice).center()); }
+
+    // Keys as the user types them, each to the widget that has the focus:
+    // "\t" is Tab, "\b" Backspace.
+    static void Digitar(const QString &teclas)
+    {
+        for (const QChar c : teclas) {
+            QWidget *foco = QApplication::focusWidget();
+            ASSERT_NE(foco, nullptr) << "no focus before " << QString(c).toStdString();
+            if (c == QLatin1Char('\t'))
+                QTest::keyClick(foco, Qt::Key_Tab);
+            else if (c == QLatin1Char('\b'))
+                QTest::keyClick(foco, Qt::Key_Backspace);
+            else
+                QTest::keyClick(foco, c.toLatin1());
+        }
+    }
+
+    // A sheet of every type, so that step 2 lets the wizard go on.
+    void TodasAsFolhas()
+    {
+        for (TTipoFolha tipo : TODOS_TIPOS_FOLHA) {
+            TFolhaDeTeste *folha = TQVT2Business::CreateFolhaDeTeste(*FCandidato);
+            folha->SetNumeroFolha(900 + static_cast<int>(tipo));
+            folha->SetTipoFolha(tipo);
+            TQVT2Business::DefinirNomeDoArquivo(*folha, FCandidato->GetID());
+        }
+    }
 
     int Candidatos() { return TRawDb(FInstalacao.Banco).Scalar(QStringLiteral("SELECT COUNT(*) FROM Candidato")).toInt(); }
 
@@ -206,15 +241,8 @@ TEST_F(FrmAdicionarTesteTest, ACompleteStepOneIsSavedAndTheWizardWalksItsFourPag
         EXPECT_TRUE(Botao("btnAnterior")->isVisible());
         EXPECT_EQ(Botao("btnProximo")->isVisible(), i < 2);
         EXPECT_EQ(Botao("btnImprimirLaudo")->isVisible(), i == 2);
-        if (i == 0) {
-            // Step 2 lets the wizard go on only with a sheet of every type.
-            for (TTipoFolha tipo : TODOS_TIPOS_FOLHA) {
-                TFolhaDeTeste *folha = TQVT2Business::CreateFolhaDeTeste(*FCandidato);
-                folha->SetNumeroFolha(900 + static_cast<int>(tipo));
-                folha->SetTipoFolha(tipo);
-                TQVT2Business::DefinirNomeDoArquivo(*folha, FCandidato->GetID());
-            }
-        }
+        if (i == 0)
+            TodasAsFolhas(); // step 2 lets the wizard go on only with a sheet of every type
         if (i < 2)
             Botao("btnProximo")->click();
     }
@@ -398,6 +426,258 @@ TEST_F(FrmAdicionarTesteTest, ALoadedExamineeShowsEveryStoredAnswer)
     EXPECT_FALSE(FWizard->isVisible());
     EXPECT_EQ(FWizard->result(), QDialog::Rejected);
     EXPECT_EQ(TQVT2Business::LoadCandidato(1)->GetMedicamentosUtilizados(), QString());
+}
+
+// Both dates of step 1, typed in each way people type a date: with or
+// without separators, with or without their own Tab between the parts,
+// over the text a field already holds.
+TEST_F(FrmAdicionarTesteTest, ADateTypedInEachUsualWayGivesThatDate)
+{
+    TfrmPasso1 &p = *FPasso1;
+    struct RData
+    {
+        const char *Nome;
+        QLineEdit *Dia, *Mes, *Ano;
+        QWidget *Seguinte; // where the Tab after the year goes
+        std::function<QDateTime()> NoModelo;
+    };
+    const RData datas[] = {
+        {"nascimento", p.edtNDia, p.edtNMes, p.edtNAno, p.cmbTipoDocumento, [this] { return FCandidato->GetDataNascimento(); }},
+        {"aplicação", p.edtADia, p.edtAMes, p.edtAAno, p.edtNomeAplicador,
+         [this] { return FCandidato->GetAvaliacao()->GetDataAplicacaoDoTeste(); }},
+    };
+    const char *formas[] = {
+        "03/04/1990",     "03041990",   "3/4/1990",  "03\t04\t1990", "3\t4\t1990",
+        "03/04\t1990",    "3.4.1990",   "3-4-1990",  "04\b\b3/4/1990",
+    };
+    for (const RData &data : datas) {
+        for (const char *forma : formas) {
+            SCOPED_TRACE(std::string(data.Nome) + ": " + forma);
+            // Whatever was there is selected by the Tab into the day and typed over.
+            data.Dia->setText(QStringLiteral("28"));
+            data.Mes->setText(QStringLiteral("02"));
+            data.Ano->setText(QStringLiteral("2000"));
+            data.Dia->setFocus(Qt::TabFocusReason);
+            Digitar(QString::fromLatin1(forma) + QLatin1Char('\t'));
+            EXPECT_EQ(data.Dia->text().toInt(), 3);
+            EXPECT_EQ(data.Mes->text().toInt(), 4);
+            EXPECT_EQ(data.Ano->text(), QStringLiteral("1990"));
+            EXPECT_TRUE(data.Seguinte->hasFocus()) << "the Tab after the year leaves the date";
+            p.MoverParaModelo();
+            EXPECT_EQ(data.NoModelo().date(), QDate(1990, 4, 3));
+        }
+    }
+}
+
+TEST_F(FrmAdicionarTesteTest, EnterInAListOpenedWithNothingChosenChoosesItsFirstItem)
+{
+    TfrmPasso1 &p = *FPasso1;
+    p.cmbEstadoCivil->setCurrentIndex(2);
+    // A list with a choice opens on it; one without, on its first item.
+    for (const auto &[combo, esperado] : {std::pair{p.cmbTipoDocumento, 0}, {p.cmbEscolaridade, 0}, {p.cmbMotivoAvaliacao, 0},
+                                           {p.cmbEstadoCivil, 2}}) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_F4);
+        ASSERT_TRUE(Esperar([&] { return combo->view()->isVisible(); }));
+        const QModelIndex destacado = combo->model()->index(esperado, 0);
+        EXPECT_EQ(combo->view()->selectionModel()->selectedIndexes(), QModelIndexList{destacado}) << "highlighted as it opens";
+        EXPECT_EQ(combo->view()->currentIndex(), destacado);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        EXPECT_TRUE(Esperar([&] { return !combo->view()->isVisible(); }));
+        EXPECT_EQ(combo->currentIndex(), esperado);
+        EXPECT_EQ(combo->currentText(), combo->itemText(esperado));
+    }
+    p.MoverParaModelo();
+    EXPECT_EQ(FCandidato->GetTipoDocumento(), QStringLiteral("CPF"));
+    EXPECT_EQ(FCandidato->GetAvaliacao()->GetMotivoAvaliacao(), QStringLiteral("Avaliação para Porte de Arma"));
+}
+
+TEST_F(FrmAdicionarTesteTest, ArrowsInARadioPairWithNothingChosenChooseTheButtonTheyReach)
+{
+    TfrmPasso1 &p = *FPasso1;
+    ASSERT_FALSE(p.radMas->isChecked() || p.radFem->isChecked());
+    p.radMas->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(p.radMas, Qt::Key_Right);
+    EXPECT_TRUE(p.radFem->hasFocus());
+    EXPECT_TRUE(p.radFem->isChecked());
+    QTest::keyClick(p.radFem, Qt::Key_Left);
+    EXPECT_TRUE(p.radMas->hasFocus());
+    EXPECT_TRUE(p.radMas->isChecked());
+    EXPECT_FALSE(p.radFem->isChecked());
+
+    ASSERT_FALSE(p.radDifSim->isChecked() || p.radDifNao->isChecked());
+    p.radDifSim->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(p.radDifSim, Qt::Key_Right);
+    p.MoverParaModelo();
+    EXPECT_EQ(FCandidato->GetSexo(), TSexo::Masculino);
+    EXPECT_EQ(FCandidato->GetAvaliacao()->GetCompreendeuAsIntrucoesDoTeste(), TTipoSimNao::Nao);
+}
+
+TEST_F(FrmAdicionarTesteTest, PictureButtonsShowAFrameWhileTheyHaveTheFocus)
+{
+    FWizard->MostrarPasso(1);
+    for (const char *nome : {"btnAnterior", "btnCancelar", "btnSalvar", "btnProximo"}) {
+        SCOPED_TRACE(nome);
+        QPushButton *b = Botao(nome);
+        ASSERT_TRUE(b->isVisible());
+        auto moldura = [b] { return b->grab().toImage().pixelColor(1, b->height() / 2); };
+        b->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(b->hasFocus());
+        EXPECT_EQ(moldura(), TBotaoFigura::CorFoco());
+        Botao(nome == std::string("btnSalvar") ? "btnCancelar" : "btnSalvar")->setFocus(Qt::TabFocusReason);
+        EXPECT_NE(moldura(), TBotaoFigura::CorFoco());
+    }
+}
+
+TEST_F(FrmAdicionarTesteTest, ACaptionBesideAnArrowIsClickedAsTheArrow)
+{
+    QTest::mouseClick(Legenda("lblProximo"), Qt::LeftButton);
+    EXPECT_EQ(FWizard->PaginaAtual(), 0);
+    EXPECT_TRUE(Vermelho(FPasso1->RotuloDoCampo(QStringLiteral("Nome")))) << "the checks of next ran";
+
+    Preencher();
+    QTest::mouseClick(Legenda("lblProximo"), Qt::LeftButton);
+    ASSERT_EQ(FWizard->PaginaAtual(), 1);
+    EXPECT_EQ(Candidatos(), 3);
+    QTest::mouseClick(Legenda("lblAnterior"), Qt::LeftButton);
+    EXPECT_EQ(FWizard->PaginaAtual(), 0);
+}
+
+// A step picture goes to its step through every page in between, with the
+// checks and saves of the arrows; the first page that refuses keeps the
+// wizard there.
+TEST_F(FrmAdicionarTesteTest, AStepPictureGoesThereOnlyThroughThePagesThatLetTheWizardOn)
+{
+    ClicarNoPasso(2);
+    EXPECT_EQ(FWizard->PaginaAtual(), 0);
+    EXPECT_TRUE(Vermelho(FPasso1->RotuloDoCampo(QStringLiteral("Nome"))));
+    EXPECT_EQ(Candidatos(), 2);
+
+    Preencher();
+    ClicarNoPasso(3);
+    EXPECT_EQ(FWizard->PaginaAtual(), 1) << "step 2 wants every sheet";
+    EXPECT_EQ(Candidatos(), 3);
+    ASSERT_FALSE(FPresenter->Mensagens().empty());
+    EXPECT_TRUE(FPresenter->Mensagens().back().Texto.startsWith(QStringLiteral("Notamos que a folha do Teste")));
+
+    TodasAsFolhas();
+    ClicarNoPasso(3);
+    EXPECT_EQ(FWizard->PaginaAtual(), 3);
+    EXPECT_EQ(Passos()->GetPassoAtual(), 3);
+    ClicarNoPasso(0);
+    EXPECT_EQ(FWizard->PaginaAtual(), 0);
+    EXPECT_EQ(FPasso1->edtCandidato->text(), QStringLiteral("Maria d'Ávila"));
+}
+
+// The step band and the pages fit from the wizard's smallest size up; the
+// smallest size is within 1024 x 700.
+TEST_F(FrmAdicionarTesteTest, TheStepBandIsWholeAtEverySizeFromTheSmallestUp)
+{
+    const QSize menor = FWizard->minimumSize();
+    EXPECT_LE(menor.width(), 1024);
+    EXPECT_LE(menor.height(), 700);
+    auto *paginas = FWizard->findChild<QStackedWidget *>(QStringLiteral("pgcPassos"));
+    for (const QSize tamanho : {menor, QSize(1024, 700), QSize(1600, 1000)}) {
+        FWizard->resize(tamanho);
+        for (int pagina = 0; pagina < TfrmAdicionarTeste::QtdPaginas; ++pagina) {
+            SCOPED_TRACE(QStringLiteral("%1x%2, page %3").arg(tamanho.width()).arg(tamanho.height()).arg(pagina).toStdString());
+            FWizard->MostrarPasso(pagina);
+            QApplication::processEvents();
+            EXPECT_EQ(FWizard->size(), tamanho);
+            EXPECT_EQ(Passos()->size(), Passos()->sizeHint());
+            const QRect faixa(Passos()->mapTo(FWizard.get(), QPoint(0, 0)), Passos()->size());
+            EXPECT_TRUE(FWizard->rect().contains(faixa));
+            EXPECT_LE(faixa.bottom(), paginas->geometry().top());
+            EXPECT_GE(paginas->height(), paginas->minimumSizeHint().height());
+        }
+    }
+}
+
+// The wizard as the main window opens it: at the main window's size and
+// state the first time, then at the size and state the user left it at.
+class TamanhoDoAssistenteTest : public ::testing::Test
+{
+protected:
+    struct RVisto
+    {
+        QSize Tamanho;
+        QSize Normal;
+        bool Maximizada = false;
+    };
+
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FPreferencias.path());
+        InstallScriptedPresenter();
+        WriteFileBytes(FInstalacao.Ini, ReadFileBytes(FInstalacao.Ini) + "ApresentarMensagemCPF=N\r\n");
+        FreeConfiguracao();
+        TfrmPrincipal::SetAnimacoes(false);
+        FJanela = std::make_unique<TfrmPrincipal>();
+        FJanela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FJanela.get()));
+    }
+
+    void TearDown() override { FJanela.reset(); }
+
+    // Opens the wizard with "Adicionar"; enquanto acts on it as the user
+    // would before it is left with "Sair".
+    RVisto Abrir(const std::function<void(TfrmAdicionarTeste &)> &enquanto = {})
+    {
+        RVisto visto;
+        int abertos = 0;
+        TRespondeModais responde([&](QDialog *d) {
+            if (auto *w = qobject_cast<TfrmAdicionarTeste *>(d)) {
+                ++abertos;
+                visto = {w->size(), w->normalGeometry().size(), w->isMaximized()};
+                if (enquanto)
+                    enquanto(*w);
+            }
+            d->reject();
+        });
+        FJanela->findChild<QPushButton *>(QStringLiteral("btnAdicionar"))->click();
+        EXPECT_EQ(abertos, 1);
+        return visto;
+    }
+
+    QTemporaryDir FPreferencias;
+    TInstalacaoNegocio FInstalacao;
+    std::unique_ptr<TfrmPrincipal> FJanela;
+};
+
+TEST_F(TamanhoDoAssistenteTest, OpensAtTheMainWindowsSizeThenAtTheSizeTheUserLeftIt)
+{
+    FJanela->resize(1600, 1000);
+    RVisto visto = Abrir([](TfrmAdicionarTeste &w) { w.resize(1200, 800); });
+    EXPECT_EQ(visto.Tamanho, QSize(1600, 1000));
+    EXPECT_FALSE(visto.Maximizada);
+
+    // The main window's size no longer counts.
+    FJanela->resize(1300, 900);
+    visto = Abrir([](TfrmAdicionarTeste &w) { w.showMaximized(); });
+    EXPECT_EQ(visto.Tamanho, QSize(1200, 800));
+    EXPECT_FALSE(visto.Maximizada);
+
+    visto = Abrir([](TfrmAdicionarTeste &w) {
+        w.showNormal();
+        w.resize(1100, 750);
+    });
+    EXPECT_TRUE(visto.Maximizada);
+    EXPECT_EQ(visto.Normal, QSize(1200, 800));
+
+    visto = Abrir();
+    EXPECT_FALSE(visto.Maximizada);
+    EXPECT_EQ(visto.Tamanho, QSize(1100, 750));
+}
+
+TEST_F(TamanhoDoAssistenteTest, OpensMaximisedWhenTheMainWindowIs)
+{
+    FJanela->resize(1300, 900);
+    FJanela->showMaximized();
+    ASSERT_TRUE(Esperar([this] { return FJanela->isMaximized(); }));
+    const RVisto visto = Abrir();
+    EXPECT_TRUE(visto.Maximizada);
+    EXPECT_EQ(visto.Normal, QSize(1300, 900)) << "un-maximised, it takes the main window's own size";
 }
 
 } // namespace
