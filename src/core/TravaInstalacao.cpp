@@ -62,10 +62,11 @@ QString textoDoErro(int erro)
     return QString::fromLocal8Bit(std::strerror(erro));
 }
 
-// A new lock file may be opened by whoever may use the data beside it: the
-// database's group and read bits (its folder's while there is no database
-// yet), never writable by others. A world-writable folder (the temporary
-// one) gives a file of its owner only.
+// A new lock file may be opened by whoever may use the data beside it: it
+// takes the database's group and group bits, and its reading bit for others
+// (the folder's while there is no database yet), but is never writable by
+// others. A world-writable folder (the temporary one) gives a file of its
+// owner only.
 void ajustarPermissoes(int fd, const QString &arquivoTrava)
 {
     const QString banco = arquivoTrava.left(arquivoTrava.size() - kSufixo.size());

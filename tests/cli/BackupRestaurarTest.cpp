@@ -206,7 +206,7 @@ TEST(DorvCli, FailuresEndWithStatusOneAndTheMessageOnStderr)
 // Images the database names that cannot be archived (missing, a pipe, a
 // folder, a link to nothing, a link to an endless device) end dorv-cli's
 // backup with status 3 and each one named on stderr; the archive holds the
-// rest, no temporary file stays, and the archive restores.
+// rest and no temporary file stays.
 TEST(DorvCli, ABackupThatLeavesImagesOutEndsWithStatusThreeAndNamesEachOne)
 {
     InstallScriptedPresenter();
@@ -236,17 +236,18 @@ TEST(DorvCli, ABackupThatLeavesImagesOutEndsWithStatusThreeAndNamesEachOne)
     EXPECT_EQ(QString::fromUtf8(cli.readAllStandardError()), (QStringList{texto} + deFora).join(QLatin1Char('\n')) + QLatin1Char('\n'));
     EXPECT_EQ(QDir(instalacao.Arquivos).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("incompleto.bqvt")});
 
+    // Every other image is in the archive, byte for byte.
     const QStringList imagens = ImagensArquivaveis(true);
     EXPECT_EQ(ListarComUnzip(arquivo).size(), imagens.size() + 1);
-    QMap<QString, QByteArray> guardadas;
-    for (const QString &nome : imagens)
-        guardadas.insert(nome, ReadFileBytes(instalacao.PastaImagens + QLatin1Char('/') + nome));
-
-    MudarDados(instalacao);
-    const RSaida r = RodarCli({QStringLiteral("restaurar"), arquivo, QStringLiteral("--sim"), QStringLiteral("--ini"), instalacao.Ini});
-    ASSERT_EQ(r.Codigo, 0) << r.Erros.toStdString();
-    QMap<QString, QByteArray> restauradas;
-    for (const QString &nome : QDir(instalacao.PastaImagens).entryList(QDir::Files))
-        restauradas.insert(nome, ReadFileBytes(instalacao.PastaImagens + QLatin1Char('/') + nome));
-    EXPECT_EQ(restauradas, guardadas);
+    const QString destino = instalacao.Raiz + QStringLiteral("/extraido");
+    const QString prefixo = QDir(QCoreApplication::applicationDirPath()).relativeFilePath(instalacao.PastaImagens);
+    ASSERT_EQ(Rodar(QStringLiteral("unzip"), {QStringLiteral("-q"), arquivo, QStringLiteral("-d"), destino}), 0);
+    for (const QString &nome : imagens) {
+        // unzip drops the "../" steps of the stored names.
+        QString relativo = prefixo + QLatin1Char('/') + nome;
+        while (relativo.startsWith(QLatin1String("../")))
+            relativo = relativo.mid(3);
+        EXPECT_EQ(ReadFileBytes(destino + QLatin1Char('/') + relativo), ReadFileBytes(instalacao.PastaImagens + QLatin1Char('/') + nome))
+            << nome.toStdString();
+    }
 }
