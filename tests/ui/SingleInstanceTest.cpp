@@ -3,6 +3,8 @@
 #include "ui/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,23 @@ TEST(SingleInstanceTest, ActivationWithNobodyRunningReportsFailure)
 {
     TSingleInstance lonely(testKey("d"));
     EXPECT_FALSE(lonely.ActivateRunning(200));
+}
+
+// Where no lock file can be opened beside the data (here a folder lies under
+// its name), the program still starts, once: a lock in the temporary folder
+// keeps a second copy out.
+TEST(SingleInstanceTest, WithoutALockFileBesideTheDataOneCopyStillStarts)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("Dorv.dat.trava")));
+    const QString ini = pasta.path() + QStringLiteral("/Dorv.ini");
+    WriteFileBytes(ini, QStringLiteral("[Geral]\r\nDATFile=%1/Dorv.dat\r\n").arg(pasta.path()).toUtf8());
+
+    TSingleInstance first(TSingleInstance::KeyFor(ini));
+    EXPECT_TRUE(first.TryBecomePrimary());
+    TSingleInstance second(TSingleInstance::KeyFor(ini));
+    EXPECT_FALSE(second.TryBecomePrimary());
 }
 
 TEST(SingleInstanceTest, EachInstallationHasItsOwnKey)
