@@ -9,6 +9,7 @@
 #include "geometry/Ponto.h"
 #include "geometry/Quadrado.h"
 #include "geometry/Reta.h"
+#include "model/Teste.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ Qt::PenStyle EstiloDe(TPenStyle estilo)
 }
 
 } // namespace
+
+bool AreaGiradaParaMarcar(TMao mao, TTiposDeTeste tipo)
+{
+    return mao == TMao::Esquerda && (tipo == TTiposDeTeste::Escadas || tipo == TTiposDeTeste::Circulos);
+}
 
 TVetorizador::TVetorizador(TVisualizadorFolha &view)
     : FView(view)
@@ -238,4 +244,50 @@ QRect TVetorizador::AreaSelecionada() const
 void TVetorizador::LimparAreaSelecionada()
 {
     FView.LimparSelecao();
+}
+
+void TVetorizador::MostrarTestesConfirmados(const TTestes &testes, const TTeste *exceto)
+{
+    std::vector<RTesteConfirmado> confirmados;
+    for (int i = 0; i < testes.GetCount(); ++i) {
+        const TTeste *teste = testes.GetItems(i);
+        if (teste == exceto)
+            continue;
+        RTesteConfirmado confirmado;
+        confirmado.Nome = QStringLiteral("%1 da Mão %2").arg(teste->GetNome(), NomeMao(teste->GetMao()));
+        const QRect area(QPoint(teste->GetX1(), teste->GetY1()), QPoint(teste->GetX2(), teste->GetY2()));
+        confirmado.Area = area.normalized();
+        const bool girada = AreaGiradaParaMarcar(teste->GetMao(), teste->GetTipoDeTeste());
+        // As the marking drew it in its area, then back to the sheet: the
+        // same pixels the user pointed at.
+        auto naFolha = [&](const TPonto &p) {
+            QPoint pixel(mm_to_DpiX(p.GetX()), mm_to_DpiY(p.GetY()));
+            if (girada)
+                pixel = QPoint(confirmado.Area.width() - 1 - pixel.x(), confirmado.Area.height() - 1 - pixel.y());
+            return pixel + confirmado.Area.topLeft();
+        };
+        const TElementosTeste &elementos = teste->GetElementos();
+        for (int j = 0; j < elementos.GetCount(); ++j) {
+            const TElementoGrafico *elemento = elementos.GetItems(j);
+            RTesteConfirmado::RForma forma;
+            if (const auto *reta = dynamic_cast<const TReta *>(elemento)) {
+                forma.Pontos = {naFolha(reta->GetP1()), naFolha(reta->GetP2())};
+            } else if (const auto *ponto = dynamic_cast<const TPonto *>(elemento)) {
+                forma.Pontos = {naFolha(*ponto)};
+            } else if (const auto *poliLinha = dynamic_cast<const TPoliLinha *>(elemento)) {
+                forma.Tipo = TTipoObjetoVetorial::PoliLinha;
+                const TListaDePontos &vertices = poliLinha->GetPontos();
+                for (int k = 0; k < vertices.GetCount(); ++k)
+                    forma.Pontos << naFolha(*vertices.GetItems(k));
+            } else if (const auto *quadrado = dynamic_cast<const TQuadrado *>(elemento)) {
+                forma.Tipo = TTipoObjetoVetorial::Retangulo;
+                forma.Pontos = {naFolha(quadrado->GetP1()), naFolha(quadrado->GetP2())};
+            } else {
+                continue;
+            }
+            confirmado.Formas.push_back(std::move(forma));
+        }
+        confirmados.push_back(std::move(confirmado));
+    }
+    FView.SetTestesConfirmados(std::move(confirmados));
 }

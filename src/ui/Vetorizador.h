@@ -1,10 +1,18 @@
 #pragma once
 
 #include "analysis/VetorizadorAbstract.h"
+#include "model/Vocabulario.h"
 
 #include <QObject>
 
+class TTeste;
+class TTestes;
 class TVisualizadorFolha;
+
+// Left-hand stairs and circles are printed upside down on the sheet: their
+// area is turned half-way round for marking, and their marks are kept in
+// the turned area.
+bool AreaGiradaParaMarcar(TMao mao, TTiposDeTeste tipo);
 
 // The vector bridge over the sheet view: the marking's elements in
 // millimetres become the view's objects in image pixels and back, and the
@@ -36,6 +44,13 @@ public:
     bool PossuiAreaSelecionada() const override;
     QRect AreaSelecionada() const override;
     void LimparAreaSelecionada() override;
+
+    // Shows the sheet's sub-tests already confirmed faintly on the whole
+    // sheet in the view: each one's marks at their places on the sheet (the
+    // marks are millimetres in its area, maybe turned), its area and its
+    // name. The test being marked, if given, is left out. Needs the view's
+    // resolution.
+    void MostrarTestesConfirmados(const TTestes &testes, const TTeste *exceto = nullptr);
 
 private:
     void AplicarModo();

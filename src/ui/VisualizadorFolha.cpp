@@ -5,6 +5,7 @@
 #include "imagem/TarefaSemEspera.h"
 
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
 #include <QCoreApplication>
@@ -207,6 +209,113 @@ public:
         }
         }
     }
+};
+
+// The name of a confirmed sub-test, at a constant size on screen whatever
+// the zoom (its unit is the screen pixel), on a pale backing that lets the
+// ink show through.
+class TItemRotuloConfirmado : public QGraphicsItem
+{
+public:
+    TItemRotuloConfirmado(const QString &texto, const QFont &fonte, QGraphicsItem *pai)
+        : QGraphicsItem(pai)
+        , FTexto(texto)
+        , FFonte(fonte)
+    {
+        setFlag(ItemIgnoresTransformations);
+        setAcceptedMouseButtons(Qt::NoButton);
+        const QFontMetrics metricas(FFonte);
+        // Just inside the area's corner, clear of its outline.
+        FCaixa = QRectF(3, 3, metricas.horizontalAdvance(FTexto) + 8, metricas.height() + 4);
+    }
+
+    QRectF boundingRect() const override { return FCaixa; }
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(255, 255, 255, 170));
+        painter->drawRoundedRect(FCaixa, 3, 3);
+        painter->setFont(FFonte);
+        painter->setPen(QColor(40, 40, 40, 200));
+        painter->drawText(FCaixa, Qt::AlignCenter, FTexto);
+    }
+
+private:
+    QString FTexto;
+    QFont FFonte;
+    QRectF FCaixa;
+};
+
+// A confirmed sub-test drawn faintly: its area's outline and its marks, in
+// a pale copy of the marks' colour. It takes no mouse button, and the view's
+// hit tests never look at it.
+class TItemTesteConfirmado : public QGraphicsItem
+{
+public:
+    TItemTesteConfirmado(const RTesteConfirmado &teste, const QColor &cor, const QFont &fonte)
+        : FTeste(teste)
+        , FCor(cor)
+    {
+        setAcceptedMouseButtons(Qt::NoButton);
+        FLimites = QRectF(FTeste.Area);
+        for (const RTesteConfirmado::RForma &forma : FTeste.Formas)
+            for (const QPoint &p : forma.Pontos)
+                FLimites |= QRectF(p, QSizeF(1, 1));
+        auto *rotulo = new TItemRotuloConfirmado(FTeste.Nome, fonte, this);
+        rotulo->setPos(FTeste.Area.topLeft());
+    }
+
+    // Scene units the pens may cover beyond the points at the current zoom.
+    void SetMargem(double margem)
+    {
+        prepareGeometryChange();
+        FMargem = margem;
+    }
+
+    QRectF boundingRect() const override { return FLimites.adjusted(-FMargem, -FMargem, FMargem, FMargem); }
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setBrush(Qt::NoBrush);
+        QPen contorno(QColor(70, 70, 70, 110), 1, Qt::DashLine);
+        contorno.setCosmetic(true);
+        painter->setPen(contorno);
+        const QRect &a = FTeste.Area;
+        painter->drawRect(QRectF(a.x(), a.y(), a.width(), a.height()));
+
+        // Wider than a live mark: a faint hairline would vanish on a sheet
+        // seen whole.
+        QPen caneta(FCor, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        caneta.setCosmetic(true);
+        painter->setPen(caneta);
+        for (const RTesteConfirmado::RForma &forma : FTeste.Formas) {
+            if (forma.Pontos.isEmpty())
+                continue;
+            QPolygonF pontos;
+            for (const QPoint &p : forma.Pontos)
+                pontos << Centro(p);
+            if (pontos.size() == 1 || (pontos.size() == 2 && pontos[0] == pontos[1])) {
+                // A click: a dot that shows at any zoom.
+                QPen ponto = caneta;
+                ponto.setWidthF(4);
+                painter->setPen(ponto);
+                painter->drawPoint(pontos[0]);
+                painter->setPen(caneta);
+            } else if (forma.Tipo == TTipoObjetoVetorial::Retangulo) {
+                painter->drawRect(QRectF(pontos[0], pontos[1]).normalized());
+            } else {
+                painter->drawPolyline(pontos);
+            }
+        }
+    }
+
+private:
+    RTesteConfirmado FTeste;
+    QColor FCor;
+    QRectF FLimites;
+    double FMargem = 4.0;
 };
 
 TVisualizadorFolha::TVisualizadorFolha(QWidget *parent)
@@ -420,6 +529,7 @@ void TVisualizadorFolha::AplicarImagem(QImage imagem, int dpiX, int dpiY, std::v
 {
     FGesto = TGesto::Nenhum;
     RemoverTodosObjetos();
+    RemoverConfirmados();
     LimparSelecao();
     FDpiX = dpiX;
     FDpiY = dpiY;
@@ -448,22 +558,32 @@ void TVisualizadorFolha::Girar(int graus)
     QImage girada = FImagem.transformed(QTransform().rotate(90.0 * quartos));
     if (quartos % 2 == 1)
         std::swap(FDpiX, FDpiY);
-    for (TItemObjetoVetorial *objeto : FObjetos) {
-        for (QPoint &p : objeto->Pontos) {
-            switch (quartos) {
-            case 1: p = QPoint(h - 1 - p.y(), p.x()); break;
-            case 2: p = QPoint(w - 1 - p.x(), h - 1 - p.y()); break;
-            default: p = QPoint(p.y(), w - 1 - p.x()); break;
-            }
+    auto girar = [quartos, w, h](const QPoint &p) {
+        switch (quartos) {
+        case 1: return QPoint(h - 1 - p.y(), p.x());
+        case 2: return QPoint(w - 1 - p.x(), h - 1 - p.y());
+        default: return QPoint(p.y(), w - 1 - p.x());
         }
+    };
+    for (TItemObjetoVetorial *objeto : FObjetos) {
+        for (QPoint &p : objeto->Pontos)
+            p = girar(p);
         objeto->Pontos = Normalizado(objeto->Tipo, objeto->Pontos);
         objeto->Atualizar();
     }
+    for (RTesteConfirmado &teste : FConfirmados) {
+        teste.Area = RetanguloInclusivo(girar(teste.Area.topLeft()), girar(teste.Area.bottomRight()));
+        for (RTesteConfirmado::RForma &forma : teste.Formas) {
+            for (QPoint &p : forma.Pontos)
+                p = girar(p);
+            forma.Pontos = Normalizado(forma.Tipo, forma.Pontos);
+        }
+    }
+    RecriarConfirmados();
     LimparSelecao();
     std::vector<QImage> reducoes = ConstruirReducoes(girada);
     TrocarImagem(std::move(girada), std::move(reducoes));
-    if (FAjustado)
-        AjustarNaTela();
+    Reajustar(true);
 }
 
 bool TVisualizadorFolha::RecortarSelecao()
@@ -472,6 +592,8 @@ bool TVisualizadorFolha::RecortarSelecao()
     if (area.isEmpty())
         return false;
     QImage recorte = FImagem.copy(area);
+    // The confirmed sub-tests are shown on the whole sheet only.
+    RemoverConfirmados();
     for (TItemObjetoVetorial *objeto : FObjetos) {
         for (QPoint &p : objeto->Pontos)
             p -= area.topLeft();
@@ -526,23 +648,56 @@ void TVisualizadorFolha::TamanhoReal()
 
 void TVisualizadorFolha::SetZoomAncorado(double percentual, const QPointF &ancora)
 {
-    FAjustado = false;
+    FAjuste = TAjuste::Nenhum;
     AplicarEscala(percentual / 100.0, ancora);
+}
+
+double TVisualizadorFolha::EscalaDaTela() const
+{
+    const QSize area = viewport()->size();
+    return std::min(static_cast<double>(area.width()) / FImagem.width(), static_cast<double>(area.height()) / FImagem.height());
 }
 
 void TVisualizadorFolha::AjustarNaTela()
 {
-    if (!TemImagem()) {
-        FAjustado = true;
+    FAjuste = TAjuste::Tela;
+    if (!TemImagem())
         return;
-    }
-    const QSize area = viewport()->size();
-    const double escala = std::min(static_cast<double>(area.width()) / FImagem.width(),
-                                   static_cast<double>(area.height()) / FImagem.height());
     TRedesenhoCompleto redesenho(*this);
-    AplicarEscala(escala, QRectF(viewport()->rect()).center());
+    AplicarEscala(EscalaDaTela(), QRectF(viewport()->rect()).center());
     centerOn(FImagem.width() / 2.0, FImagem.height() / 2.0);
-    FAjustado = true;
+}
+
+void TVisualizadorFolha::AjustarParaMarcar()
+{
+    FAjuste = TAjuste::Marcacao;
+    if (TemImagem())
+        AplicarAjusteParaMarcar(true);
+}
+
+void TVisualizadorFolha::AplicarAjusteParaMarcar(bool centralizar)
+{
+    // Mouse positions are whole screen (logical) pixels: below 100 % some
+    // image pixels lie between two of them and cannot be pointed at. Above
+    // it, the larger the better, as long as the whole image stays in view.
+    const double ajuste = EscalaDaTela();
+    const bool cabe = ajuste >= 1.0;
+    TRedesenhoCompleto redesenho(*this);
+    AplicarEscala(cabe ? ajuste : 1.0, QRectF(viewport()->rect()).center());
+    // A resize keeps the part the user scrolled to, unless all of it shows.
+    if (centralizar || cabe)
+        centerOn(FImagem.width() / 2.0, FImagem.height() / 2.0);
+}
+
+void TVisualizadorFolha::Reajustar(bool centralizar)
+{
+    if (!TemImagem())
+        return;
+    switch (FAjuste) {
+    case TAjuste::Tela: AjustarNaTela(); break;
+    case TAjuste::Marcacao: AplicarAjusteParaMarcar(centralizar); break;
+    case TAjuste::Nenhum: break;
+    }
 }
 
 void TVisualizadorFolha::AplicarEscala(double escala, const QPointF &ancora)
@@ -562,6 +717,8 @@ void TVisualizadorFolha::AplicarEscala(double escala, const QPointF &ancora)
         objeto->Margem = (kLarguraCaneta + 2.0) / escala;
         objeto->Atualizar();
     }
+    for (TItemTesteConfirmado *item : FItensConfirmados)
+        item->SetMargem(4.0 / escala);
     // Bring the anchored image point back under the anchor; the padded scene
     // rectangle leaves room for it even at the image's edges.
     const QPointF agora = viewportTransform().map(ponto);
@@ -624,6 +781,45 @@ void TVisualizadorFolha::SetModoMouse(TModoMouseFolha modo)
     default:
         viewport()->setCursor(Qt::ArrowCursor);
         break;
+    }
+    viewport()->update();
+    AtualizarLupa();
+}
+
+void TVisualizadorFolha::SetTestesConfirmados(std::vector<RTesteConfirmado> testes)
+{
+    FConfirmados = std::move(testes);
+    for (RTesteConfirmado &teste : FConfirmados)
+        for (RTesteConfirmado::RForma &forma : teste.Formas)
+            forma.Pontos = Normalizado(forma.Tipo, forma.Pontos);
+    RecriarConfirmados();
+}
+
+void TVisualizadorFolha::RemoverConfirmados()
+{
+    if (FConfirmados.empty() && FItensConfirmados.empty())
+        return;
+    FConfirmados.clear();
+    RecriarConfirmados();
+}
+
+void TVisualizadorFolha::RecriarConfirmados()
+{
+    for (TItemTesteConfirmado *item : FItensConfirmados) {
+        FCena->removeItem(item);
+        delete item;
+    }
+    FItensConfirmados.clear();
+    // Pale, so that what is done is not taken for the marks being made.
+    QColor cor = FCorDesenho;
+    cor.setAlpha(120);
+    for (const RTesteConfirmado &teste : FConfirmados) {
+        auto *item = new TItemTesteConfirmado(teste, cor, font());
+        // Over the image, under any mark.
+        item->setZValue(0.5);
+        item->SetMargem(4.0 / FEscala);
+        FCena->addItem(item);
+        FItensConfirmados.push_back(item);
     }
     viewport()->update();
 }
@@ -927,6 +1123,153 @@ int TVisualizadorFolha::ObjetoEm(const QPointF &posicaoViewport) const
     return -1;
 }
 
+// --- Magnifier ---------------------------------------------------------------
+
+bool TVisualizadorFolha::LupaVisivel() const
+{
+    if (!TemImagem() || !FMouseSobre || FEspacoPressionado)
+        return false;
+    switch (FGesto) {
+    case TGesto::Desenho:   // the end of a line or box, a polyline's vertex
+    case TGesto::Alca:      // a corner or end of a mark being moved
+        return true;
+    case TGesto::Nenhum:
+        // Every click places a vertex: the aim matters before the press.
+        return FModo == TModoMouseFolha::PoliLinha;
+    default:
+        return false;
+    }
+}
+
+QRect TVisualizadorFolha::RetanguloLupa(const QPointF &posicaoViewport) const
+{
+    const int lado = LupaPixels * LupaAmpliacao + 2;
+    const QSize tamanho(lado, lado + 2 * viewport()->fontMetrics().lineSpacing() + 8);
+    // Below and right of the pointer, on the other side near an edge: it
+    // never covers the point being placed.
+    auto lugar = [](int ponteiro, int medida, int limite) {
+        const int depois = ponteiro + LupaAfastamento;
+        if (depois + medida <= limite)
+            return depois;
+        const int antes = ponteiro - LupaAfastamento - medida;
+        if (antes >= 0)
+            return antes;
+        return std::max(0, limite - medida);
+    };
+    const QPoint ponteiro(static_cast<int>(std::floor(posicaoViewport.x())), static_cast<int>(std::floor(posicaoViewport.y())));
+    const QSize tela = viewport()->size();
+    return QRect(QPoint(lugar(ponteiro.x(), tamanho.width(), tela.width()), lugar(ponteiro.y(), tamanho.height(), tela.height())),
+                 tamanho);
+}
+
+QRect TVisualizadorFolha::GetRetanguloLupa() const
+{
+    return LupaVisivel() ? RetanguloLupa(FPosicaoMouse) : QRect();
+}
+
+QRect TVisualizadorFolha::GetAmpliacaoLupa() const
+{
+    const QRect caixa = GetRetanguloLupa();
+    if (caixa.isEmpty())
+        return {};
+    return QRect(caixa.topLeft() + QPoint(1, 1), QSize(LupaPixels * LupaAmpliacao, LupaPixels * LupaAmpliacao));
+}
+
+QPoint TVisualizadorFolha::GetPixelLupa() const
+{
+    // The pixel a release there would take: the nearest one on the image.
+    return PixelLimitado(FPosicaoMouse);
+}
+
+QString TVisualizadorFolha::GetTextoLupa() const
+{
+    const QPoint p = GetPixelLupa();
+    if (FDpiX <= 0 || FDpiY <= 0)
+        return QStringLiteral("x = %1 px\ny = %2 px").arg(p.x()).arg(p.y());
+    // As the status line rounds it, so that the two never disagree.
+    const QLocale local;
+    return QStringLiteral("x = %1 mm\ny = %2 mm")
+        .arg(local.toString(Mm(p.x(), FDpiX), 'f', 1), local.toString(Mm(p.y(), FDpiY), 'f', 1));
+}
+
+void TVisualizadorFolha::AtualizarLupa()
+{
+    const QRect nova = GetRetanguloLupa();
+    if (nova.isEmpty() && FLupaPintada.isEmpty())
+        return;
+    // Its content follows the pointer even where its place stays.
+    viewport()->update(QRegion(FLupaPintada) + QRegion(nova));
+    FLupaPintada = nova;
+}
+
+void TVisualizadorFolha::DesenharLupa(QPainter *painter) const
+{
+    const QRect caixa = GetRetanguloLupa();
+    if (caixa.isEmpty())
+        return;
+    const QRect ampliada = GetAmpliacaoLupa();
+    const int meio = LupaPixels / 2;
+    const QRect vizinhos(GetPixelLupa() - QPoint(meio, meio), QSize(LupaPixels, LupaPixels));
+    painter->save();
+    painter->resetTransform();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->setPen(QColor(60, 60, 60));
+    painter->setBrush(QColor(250, 250, 250));
+    painter->drawRect(caixa.adjusted(0, 0, -1, -1));
+    // Beyond the image's edge: the view's own background.
+    painter->fillRect(ampliada, backgroundBrush());
+    const QRect dentro = vizinhos & FImagem.rect();
+    if (!dentro.isEmpty()) {
+        // Nearest neighbour: every image pixel a square of one colour.
+        const QRect alvo(ampliada.topLeft() + (dentro.topLeft() - vizinhos.topLeft()) * LupaAmpliacao,
+                         dentro.size() * LupaAmpliacao);
+        painter->drawImage(alvo, FImagem, dentro);
+    }
+    // The pixel that would be taken: framed black within white to show on
+    // ink and paper alike, with hairs that stop short of it.
+    const QRect celula(ampliada.topLeft() + QPoint(meio, meio) * LupaAmpliacao, QSize(LupaAmpliacao, LupaAmpliacao));
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QColor(220, 0, 0, 150));
+    const int cx = celula.left() + LupaAmpliacao / 2;
+    const int cy = celula.top() + LupaAmpliacao / 2;
+    painter->drawLine(ampliada.left(), cy, celula.left() - 4, cy);
+    painter->drawLine(celula.right() + 4, cy, ampliada.right(), cy);
+    painter->drawLine(cx, ampliada.top(), cx, celula.top() - 4);
+    painter->drawLine(cx, celula.bottom() + 4, cx, ampliada.bottom());
+    painter->setPen(Qt::white);
+    painter->drawRect(celula.adjusted(-2, -2, 1, 1));
+    painter->setPen(Qt::black);
+    painter->drawRect(celula.adjusted(-1, -1, 0, 0));
+    const QRect texto(caixa.left() + 6, ampliada.bottom() + 1, caixa.width() - 12, caixa.bottom() - ampliada.bottom() - 1);
+    painter->setFont(viewport()->font());
+    painter->drawText(texto, Qt::AlignLeft | Qt::AlignVCenter, GetTextoLupa());
+    painter->restore();
+}
+
+void TVisualizadorFolha::scrollContentsBy(int dx, int dy)
+{
+    QGraphicsView::scrollContentsBy(dx, dy);
+    // The magnifier stays by the pointer: the copy of it that scrolled along
+    // with the image goes.
+    if (!FLupaPintada.isEmpty()) {
+        viewport()->update(FLupaPintada.translated(dx, dy));
+        viewport()->update(FLupaPintada);
+    }
+}
+
+bool TVisualizadorFolha::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave) {
+        FMouseSobre = false;
+        AtualizarLupa();
+        // The polyline's segment to the pointer goes too.
+        if (FModo == TModoMouseFolha::PoliLinha)
+            viewport()->update();
+    }
+    return QGraphicsView::viewportEvent(event);
+}
+
 // --- Status ----------------------------------------------------------------
 
 double TVisualizadorFolha::Mm(double pixels, int dpi) const
@@ -1002,8 +1345,10 @@ bool TVisualizadorFolha::CancelarGesto()
         RemoverObjeto(poliLinha);
         cancelou = true;
     }
-    if (cancelou)
+    if (cancelou) {
         viewport()->update();
+        AtualizarLupa();
+    }
     return cancelou;
 }
 
@@ -1013,12 +1358,15 @@ void TVisualizadorFolha::mousePressEvent(QMouseEvent *event)
     if (FGesto != TGesto::Nenhum)
         return;
     FIgnorarSoltura = false;
+    FMouseSobre = true;
+    FPosicaoMouse = pos;
     if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && FEspacoPressionado)) {
         FGesto = TGesto::Panorama;
         FBotaoGesto = event->button();
         FPosicaoInicio = pos;
         FScrollInicio = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
         viewport()->setCursor(Qt::ClosedHandCursor);
+        AtualizarLupa();
         event->accept();
         return;
     }
@@ -1048,6 +1396,7 @@ void TVisualizadorFolha::mousePressEvent(QMouseEvent *event)
                 FObjetoGesto = *it;
                 FAlcaGesto = alca;
                 FPontosAntes = Objeto(*it).Pontos;
+                AtualizarLupa();
                 return;
             }
         }
@@ -1081,6 +1430,7 @@ void TVisualizadorFolha::mousePressEvent(QMouseEvent *event)
         break;
     }
     viewport()->update();
+    AtualizarLupa();
 }
 
 void TVisualizadorFolha::mouseMoveEvent(QMouseEvent *event)
@@ -1128,6 +1478,8 @@ void TVisualizadorFolha::mouseMoveEvent(QMouseEvent *event)
     }
     FMouseSobre = true;
     FPixelMouse = PixelLimitado(pos);
+    FPosicaoMouse = pos;
+    AtualizarLupa();
     AtualizarStatus(pos);
     QGraphicsView::mouseMoveEvent(event);
 }
@@ -1137,6 +1489,7 @@ void TVisualizadorFolha::mouseReleaseEvent(QMouseEvent *event)
     const QPointF pos = event->position();
     const Qt::MouseButton botao = event->button();
     const TGesto gesto = FGesto;
+    FPosicaoMouse = pos;
     if (gesto == TGesto::Panorama) {
         if (botao == FBotaoGesto) {
             FGesto = TGesto::Nenhum;
@@ -1148,6 +1501,7 @@ void TVisualizadorFolha::mouseReleaseEvent(QMouseEvent *event)
     if (FIgnorarSoltura && botao == Qt::LeftButton) {
         FIgnorarSoltura = false;
         event->accept();
+        AtualizarLupa();
         AtualizarStatus(pos);
         return;
     }
@@ -1201,7 +1555,9 @@ void TVisualizadorFolha::mouseReleaseEvent(QMouseEvent *event)
             break;
         }
     }
+    FPosicaoMouse = pos;
     viewport()->update();
+    AtualizarLupa();
     AtualizarStatus(pos);
     if (alterado >= 0)
         emit ObjetoMovidoRedimensionado(alterado);
@@ -1262,6 +1618,7 @@ void TVisualizadorFolha::keyPressEvent(QKeyEvent *event)
             FEspacoPressionado = true;
             if (FGesto == TGesto::Nenhum)
                 viewport()->setCursor(Qt::OpenHandCursor);
+            AtualizarLupa();
         }
         event->accept();
         return;
@@ -1299,6 +1656,7 @@ void TVisualizadorFolha::keyReleaseEvent(QKeyEvent *event)
             FEspacoPressionado = false;
             if (FGesto != TGesto::Panorama)
                 SetModoMouse(FModo);
+            AtualizarLupa();
         }
         event->accept();
         return;
@@ -1309,6 +1667,7 @@ void TVisualizadorFolha::keyReleaseEvent(QKeyEvent *event)
 void TVisualizadorFolha::focusOutEvent(QFocusEvent *event)
 {
     FEspacoPressionado = false;
+    AtualizarLupa();
     QGraphicsView::focusOutEvent(event);
 }
 
@@ -1316,8 +1675,7 @@ void TVisualizadorFolha::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
     AtualizarRetanguloCena();
-    if (FAjustado && TemImagem())
-        AjustarNaTela();
+    Reajustar(false);
 }
 
 void TVisualizadorFolha::drawForeground(QPainter *painter, const QRectF &)
@@ -1390,4 +1748,5 @@ void TVisualizadorFolha::drawForeground(QPainter *painter, const QRectF &)
         }
     }
     painter->restore();
+    DesenharLupa(painter);
 }

@@ -15,9 +15,25 @@
 
 class TItemImagemFolha;
 class TItemObjetoVetorial;
+class TItemTesteConfirmado;
 
 // Kinds of vector object the sheet view draws over the image.
 enum class TTipoObjetoVetorial { Reta, Retangulo, PoliLinha };
+
+// A sub-test already confirmed, drawn faintly over the whole sheet so that
+// the psychologist sees what is done: its marks, its area and its name.
+// Only drawn: never hit by a click, selected or counted among the objects.
+struct RTesteConfirmado
+{
+    struct RForma
+    {
+        TTipoObjetoVetorial Tipo = TTipoObjetoVetorial::Reta;
+        QVector<QPoint> Pontos;   // image pixels, as the view's objects keep them
+    };
+    QString Nome;
+    QRect Area;                   // image pixels, the last column and row included
+    std::vector<RForma> Formas;
+};
 
 // What a press and drag of the left button does in the sheet view.
 enum class TModoMouseFolha {
@@ -52,6 +68,11 @@ enum class TModoMouseFolha {
 // the wheel event, the wheel scrolls (Shift+wheel sideways), a middle-button
 // or Space drag pans, Ctrl+0 fits, Ctrl+1 shows real size, Ctrl++ and Ctrl+-
 // step the zoom by 10 points.
+//
+// While a point is being placed (a line or box dragged, a handle dragged,
+// the pointer over the image in polyline mode) a magnifier beside the
+// pointer shows the image pixels around it enlarged, the pixel that would be
+// taken in a frame, and its position in millimetres.
 class TVisualizadorFolha : public QGraphicsView
 {
     Q_OBJECT
@@ -111,6 +132,12 @@ public:
     void ZoomMais();    // +10 points
     void ZoomMenos();   // -10 points
     void AjustarNaTela();
+    // The zoom for marking: every image pixel covers at least one screen
+    // pixel, so that the mouse can reach each of them. The whole image when
+    // it fits so (enlarged as far as the view allows), otherwise 100 %
+    // centred and scrolled by the user. Kept through turns and resizes until
+    // the zoom is changed by hand.
+    void AjustarParaMarcar();
     void TamanhoReal();
     // Zoom keeping the image point under viewport position 'ancora' in place.
     void SetZoomAncorado(double percentual, const QPointF &ancora);
@@ -177,6 +204,29 @@ public:
     // Half of the side of a handle square, in screen pixels.
     static constexpr int MeioLadoAlca = 4;
 
+    // --- Magnifier -----------------------------------------------------------
+    // Image pixels on each side of the magnifier (odd: one in the middle) and
+    // the screen pixels each of them takes there.
+    static constexpr int LupaPixels = 15;
+    static constexpr int LupaAmpliacao = 8;
+    // Distance in screen pixels between the pointer and the magnifier.
+    static constexpr int LupaAfastamento = 20;
+    bool LupaVisivel() const;
+    // The whole magnifier and its enlarged pixels, viewport positions; empty
+    // while it is hidden.
+    QRect GetRetanguloLupa() const;
+    QRect GetAmpliacaoLupa() const;
+    // The image pixel in its middle: the one a release or click would take.
+    QPoint GetPixelLupa() const;
+    // "x = 12,3 mm\ny = 45,6 mm" (pixels without a resolution).
+    QString GetTextoLupa() const;
+
+    // --- Confirmed sub-tests ---------------------------------------------------
+    // Replaces the faint layer of confirmed sub-tests. It turns with the
+    // image and is dropped with it (a new image, a crop, Limpar).
+    void SetTestesConfirmados(std::vector<RTesteConfirmado> testes);
+    const std::vector<RTesteConfirmado> &GetTestesConfirmados() const { return FConfirmados; }
+
 signals:
     void ImagemCarregada(bool sucesso);
     // The load being waited for ended: read, failed or dropped by Limpar.
@@ -204,9 +254,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void drawForeground(QPainter *painter, const QRectF &rect) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     enum class TGesto { Nenhum, Panorama, Desenho, Mover, Alca, Area };
+    // What a resize or a turn fits the image to again.
+    enum class TAjuste { Nenhum, Tela, Marcacao };
     class TRedesenhoCompleto;
 
     TItemObjetoVetorial &Objeto(int handle) const;
@@ -217,11 +271,20 @@ private:
     void AplicarImagem(QImage imagem, int dpiX, int dpiY, std::vector<QImage> reducoes);
     void TrocarImagem(QImage imagem, std::vector<QImage> reducoes);
     void AplicarEscala(double escala, const QPointF &ancora);
+    double EscalaDaTela() const;
+    void AplicarAjusteParaMarcar(bool centralizar);
+    // After a turn (centralizar) or a resize, the fit chosen last again.
+    void Reajustar(bool centralizar);
     void AtualizarRetanguloCena();
     void TerminarPoliLinha();
     void AtualizarStatus(const QPointF &posicaoViewport);
     QPoint PixelLimitado(const QPointF &posicaoViewport) const;
     double Mm(double pixels, int dpi) const;
+    QRect RetanguloLupa(const QPointF &posicaoViewport) const;
+    void AtualizarLupa();
+    void DesenharLupa(QPainter *painter) const;
+    void RecriarConfirmados();
+    void RemoverConfirmados();
 
     // Hit tests in screen pixels.
     int ObjetoEm(const QPointF &posicaoViewport) const;
@@ -234,7 +297,7 @@ private:
     int FDpiY = 0;
     TItemImagemFolha *FItemImagem = nullptr;
     double FEscala = 1.0;
-    bool FAjustado = true;
+    TAjuste FAjuste = TAjuste::Tela;
     // Last zoom anchor: viewport position, image point and scroll offsets.
     bool FAncoraValida = false;
     QPointF FAncoraTela;
@@ -273,6 +336,13 @@ private:
     bool FIgnorarSoltura = false;
     bool FMouseSobre = false;
     QPoint FPixelMouse;
+    QPointF FPosicaoMouse;
+    // Where the magnifier was last painted, to repaint only that much.
+    QRect FLupaPintada;
+
+    std::vector<RTesteConfirmado> FConfirmados;
+    // Their drawings; the items belong to the scene.
+    std::vector<TItemTesteConfirmado *> FItensConfirmados;
 
     QString FTextoStatus;
 };

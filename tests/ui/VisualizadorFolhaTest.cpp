@@ -437,6 +437,87 @@ TEST(TVisualizadorFolha, ZoomStepsFitAndRealSizeFromButtonsAndKeys)
     EXPECT_FALSE(janela.View->transform().isRotating());
 }
 
+TEST(TVisualizadorFolha, TheMarkingFitGivesEveryImagePixelAScreenPixelThroughTurnsAndResizes)
+{
+    TJanelaVisualizador janela(QSize(800, 600));
+    TVisualizadorFolha &view = *janela.View;
+    auto ajuste = [&view] {
+        const QSize tela = view.viewport()->size();
+        const QSize imagem = view.GetImagem().size();
+        return 100.0 * std::min(static_cast<double>(tela.width()) / imagem.width(), static_cast<double>(tela.height()) / imagem.height());
+    };
+    auto centro = [&view] { return view.PixelEm(QRectF(view.viewport()->rect()).center()); };
+    const QSize tela = view.viewport()->size();
+    const struct { QSize imagem; bool cabe; } casos[] = {
+        {QSize(tela.width() + 200, tela.height() / 2), false},   // fitted it would show 0.8 screen px a pixel
+        {QSize(tela.width() / 3, tela.height() / 4), true},      // 3 screen px a pixel and more
+        {QSize(tela.width() - 30, tela.height() - 30), true},    // a little more than one
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.imagem.width()).arg(c.imagem.height()).toStdString());
+        janela.Carregar(ImagemMeioVermelha(c.imagem.width(), c.imagem.height(), 150, 150));
+        view.AjustarParaMarcar();
+        EXPECT_NEAR(view.GetZoom(), c.cabe ? ajuste() : 100.0, 1e-9);
+        const QPoint meio(c.imagem.width() / 2, c.imagem.height() / 2);
+        EXPECT_LE((centro() - meio).manhattanLength(), 2);
+        if (c.cabe) {
+            EXPECT_TRUE(view.viewport()->rect().contains(view.PosicaoNaTela({0, 0}).toPoint()));
+            EXPECT_TRUE(view.viewport()->rect().contains(view.PosicaoNaTela({c.imagem.width() - 1, c.imagem.height() - 1}).toPoint()));
+        }
+    }
+
+    // Wide and low: a quarter turn makes it narrow and too high, still 100 %.
+    janela.Carregar(ImagemMeioVermelha(tela.width() + 200, tela.height() / 2, 150, 150));
+    view.AjustarParaMarcar();
+    view.Girar(90);
+    EXPECT_GT(view.GetImagem().height(), tela.height());
+    EXPECT_NEAR(view.GetZoom(), 100.0, 1e-9);
+    // A view grown to hold it fits it whole, larger than 100 %.
+    janela.Janela.resize(2 * tela.height() + 100, 2 * tela.width() + 500);
+    QApplication::processEvents();
+    EXPECT_GT(ajuste(), 100.0);
+    EXPECT_NEAR(view.GetZoom(), ajuste(), 1e-9);
+    // A zoom set by hand stays through a resize.
+    view.SetZoom(150);
+    janela.Janela.resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_NEAR(view.GetZoom(), 150.0, 1e-9);
+}
+
+TEST(TVisualizadorFolha, TheMagnifierKeepsClearOfThePointerAndInsideTheView)
+{
+    TJanelaVisualizador janela(QSize(800, 600));
+    TVisualizadorFolha &view = *janela.View;
+    janela.Carregar(ImagemMeioVermelha(2000, 1500, 150, 150));
+    view.SetZoom(100);
+    view.SetModoMouse(TModoMouseFolha::Reta);
+    const QRect tela = view.viewport()->rect();
+    janela.Pressionar(view.PixelEm(tela.center()));
+    ASSERT_TRUE(view.LupaVisivel());
+    const QRect lupa = view.GetRetanguloLupa();
+    ASSERT_LT(2 * (lupa.width() + TVisualizadorFolha::LupaAfastamento), tela.width());
+    ASSERT_LT(2 * (lupa.height() + TVisualizadorFolha::LupaAfastamento), tela.height());
+    // Below and right of the pointer, above or left of it near those edges.
+    const struct { QPoint ponteiro; bool aDireita; bool abaixo; } casos[] = {
+        {QPoint(5, 5), true, true},
+        {QPoint(tela.width() - 5, 5), false, true},
+        {QPoint(5, tela.height() - 5), true, false},
+        {QPoint(tela.width() - 5, tela.height() - 5), false, false},
+        {tela.center(), true, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.ponteiro.x()).arg(c.ponteiro.y()).toStdString());
+        janela.Enviar(QEvent::MouseMove, QPointF(c.ponteiro) + QPointF(0.5, 0.5), Qt::NoButton, Qt::LeftButton);
+        const QRect r = view.GetRetanguloLupa();
+        EXPECT_TRUE(tela.contains(r));
+        EXPECT_EQ(r.left() > c.ponteiro.x(), c.aDireita);
+        EXPECT_EQ(r.right() < c.ponteiro.x(), !c.aDireita);
+        EXPECT_EQ(r.top() > c.ponteiro.y(), c.abaixo);
+        EXPECT_EQ(r.bottom() < c.ponteiro.y(), !c.abaixo);
+        EXPECT_EQ(view.GetPixelLupa(), view.PixelEm(QPointF(c.ponteiro) + QPointF(0.5, 0.5)));
+    }
+}
+
 TEST(TVisualizadorFolha, CtrlWheelZoomsAroundThePointUnderTheEventEvenAtTheImageEdge)
 {
     TJanelaVisualizador janela;
