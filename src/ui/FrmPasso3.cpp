@@ -340,9 +340,13 @@ void TfrmPasso3::MontarTela()
     btnInfo->setRange(0, 1);
     btnInfo->setPageStep(1);
     btnInfo->setFixedWidth(48);
+    // A switch: the knob to the right reads as on, and on shows the
+    // instructions, which is how the screen starts.
+    btnInfo->setValue(1);
     rotuloInfo->setBuddy(btnInfo);
-    btnInfo->setAccessibleName(QStringLiteral("Ocultar as instruções"));
-    btnInfo->setToolTip(QStringLiteral("Ocultar as instruções"));
+    btnInfo->setAccessibleName(QStringLiteral("Instruções"));
+    btnInfo->setAccessibleDescription(QStringLiteral("Ligado: as instruções aparecem abaixo da imagem"));
+    btnInfo->setToolTip(QStringLiteral("Mostrar ou ocultar as instruções"));
     auto *linhaInfo = new QHBoxLayout;
     linhaInfo->addWidget(rotuloInfo);
     linhaInfo->addWidget(btnInfo);
@@ -737,8 +741,10 @@ void TfrmPasso3::ImagemDaFolhaCarregada(bool sucesso)
         return;
     }
     FView->AjustarNaTela();
-    if (FView->TemResolucao())
+    if (FView->TemResolucao()) {
+        MostrarTestesConfirmados();
         return;
+    }
     // An older backup or a file replaced by hand: the resolution is asked
     // and written into the sheet's file, never guessed.
     const QString arquivo = FFolhaAtual->GetNomeArquivoCompleto();
@@ -746,6 +752,7 @@ void TfrmPasso3::ImagemDaFolhaCarregada(bool sucesso)
     if (dialogo.exec() == QDialog::Accepted) {
         const int dpi = dialogo.Resolucao();
         FView->SetResolucao(dpi, dpi);
+        MostrarTestesConfirmados();
         TLogger::GetInstance().Info(QStringLiteral("Resolução informada para a folha [%1]: %2 dpi.").arg(arquivo).arg(dpi));
         // The user's answer measures the sheet even when it cannot be kept.
         const QString erro = LeitorImagemFolha::GravarResolucao(arquivo, dpi, dpi);
@@ -757,6 +764,15 @@ void TfrmPasso3::ImagemDaFolhaCarregada(bool sucesso)
     NaoMedir(QStringLiteral("A folha [%1] não informa a resolução com que foi digitalizada e não será medida sem ela. "
                             "Abra a folha novamente para informar a resolução.")
                  .arg(QFileInfo(arquivo).fileName()));
+}
+
+void TfrmPasso3::MostrarTestesConfirmados()
+{
+    // Only over the whole sheet, the frame their areas are given in.
+    if (FFolhaAtual == nullptr || !FolhaMensuravel() || FEstadoDoTeste != EstadoFolhaAberta)
+        return;
+    const TTeste *ativo = FController && FController->PossuiTesteAtivo() ? &FController->ObterTesteAtivo() : nullptr;
+    FVetorizador->MostrarTestesConfirmados(FFolhaAtual->GetTestes(), ativo);
 }
 
 void TfrmPasso3::NaoMedir(const QString &motivo)
@@ -877,7 +893,9 @@ void TfrmPasso3::copiarAreaSelecionada(TMao mao, TTiposDeTeste tipo, TSubTiposDe
     FVetorizador->LimparAreaSelecionada();
     FVetorizador->ApagarTodosObjetos();
     FRecortando = false;
-    FView->AjustarNaTela();
+    // Fitted small, an area of the sheet shows some of its pixels under no
+    // screen pixel of their own, which the mouse then cannot take.
+    FView->AjustarParaMarcar();
     setEstadoDoTeste(EstadoTesteEscolhido);
 
     FNodeTesteAtual = new QTreeWidgetItem(NodeDaMao(mao, true), QStringList(caption));
@@ -887,8 +905,7 @@ void TfrmPasso3::copiarAreaSelecionada(TMao mao, TTiposDeTeste tipo, TSubTiposDe
         FController->CriarTeste(*FVetorizador, tipo, area.left(), area.top(), area.right(), area.bottom(), mao, subTipo);
         MostrarTip();
     });
-    // Left-hand stairs and circles are drawn upside down on the sheet.
-    if (mao == TMao::Esquerda && (tipo == TTiposDeTeste::Escadas || tipo == TTiposDeTeste::Circulos))
+    if (AreaGiradaParaMarcar(mao, tipo))
         FView->Girar(180);
     if (!FController->PossuiTesteAtivo()) {
         // The sheet refused the test: nothing to mark.
@@ -1132,10 +1149,11 @@ void TfrmPasso3::btExcluirTesteClick()
         deletarNode(node);
         AjustaIconesLista();
     });
+    MostrarTestesConfirmados();
 }
 
 void TfrmPasso3::btnInfoChange(int posicao)
 {
-    pnlInstrucao->setVisible(posicao == 0);
+    pnlInstrucao->setVisible(posicao == btnInfo->maximum());
     tvFolhaAnalise->setFocus();
 }

@@ -147,6 +147,8 @@ private:
     // resolution (unless the user gives it) are shown but not measured.
     void ImagemDaFolhaCarregada(bool sucesso);
     void NaoMedir(const QString &motivo);
+    // The sheet's confirmed sub-tests, faint on the whole sheet.
+    void MostrarTestesConfirmados();
     void deselecionarElementos();
     void expandirNodesArvore();
     void BoldTreeNode(QTreeWidgetItem *node, bool negrito);

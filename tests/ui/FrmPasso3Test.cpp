@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -117,13 +118,222 @@ TEST_F(FrmPasso3Test, ButtonsAndInstructionFollowTheScreenState)
     Tela->imgSelect->click();
     ExpectBotoes(TfrmPasso3::EstadoAnalisado);
     EXPECT_EQ(Tela->btAjustarElemento2->frameShadow(), QFrame::Raised);
-
-    // The instruction panel hides at the track bar's second position.
-    Tela->btnInfo->setValue(1);
-    EXPECT_FALSE(Tela->pnlInstrucao->isVisible());
-    Tela->btnInfo->setValue(0);
-    EXPECT_TRUE(Tela->pnlInstrucao->isVisible());
     EXPECT_TRUE(Mensagens->Mensagens().empty()) << MensagensMostradas().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(FrmPasso3Test, TheInstructionsSwitchShowsThemWithItsKnobToTheRight)
+{
+    Mostrar();
+    QSlider *chave = Tela->btnInfo;
+    EXPECT_EQ(chave->value(), chave->maximum());
+    EXPECT_TRUE(Tela->pnlInstrucao->isVisible());
+    // The arrow keys move the knob the way it shows on screen.
+    chave->setFocus();
+    QTest::keyClick(chave, Qt::Key_Left);
+    EXPECT_EQ(chave->value(), chave->minimum());
+    EXPECT_FALSE(Tela->pnlInstrucao->isVisible());
+    QTest::keyClick(chave, Qt::Key_Right);
+    EXPECT_TRUE(Tela->pnlInstrucao->isVisible());
+    // As an assistive tool sets it, without a key or a click.
+    chave->setValue(chave->minimum());
+    EXPECT_FALSE(Tela->pnlInstrucao->isVisible());
+    chave->setValue(chave->maximum());
+    EXPECT_TRUE(Tela->pnlInstrucao->isVisible());
+}
+
+TEST_F(FrmPasso3Test, ChoosingATestZoomsSoThatTheMouseReachesEveryPixelOfTheArea)
+{
+    TFolhaDeTeste *folha = Folha(TTipoFolha::EscadasECirculos, 837510);
+    Mostrar();
+    Abrir(folha);
+    // Fitted, the whole sheet shows each pixel smaller than a screen pixel.
+    ASSERT_LT(View().GetZoom(), 100.0);
+    auto ajuste = [this] {
+        const QSize tela = View().viewport()->size();
+        const QSize imagem = View().GetImagem().size();
+        return 100.0 * std::min(static_cast<double>(tela.width()) / imagem.width(), static_cast<double>(tela.height()) / imagem.height());
+    };
+    const struct { QRect area; TMao mao; } casos[] = {
+        {Area, D},                                      // larger than the view: 100 %, scrolled by the user
+        {QRect(QPoint(300, 200), QPoint(499, 349)), D}, // small: the whole area, enlarged
+        {QRect(QPoint(300, 200), QPoint(499, 349)), E}, // the same, turned half-way round
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.area.width());
+        ASSERT_TRUE(Tela->EsperarImagem());
+        Escolher(c.area, c.mao, T::Circulos, S::Nenhum);
+        ASSERT_EQ(View().GetImagem().size(), c.area.size());
+        const bool cabe = ajuste() >= 100.0;
+        EXPECT_EQ(cabe, c.area != Area);
+        EXPECT_NEAR(View().GetZoom(), cabe ? ajuste() : 100.0, 1e-9);
+        // Two neighbouring pixels never share a screen pixel.
+        EXPECT_GE(View().PosicaoNaTela({11, 0}).x() - View().PosicaoNaTela({10, 0}).x(), 1.0);
+        const QPoint meio(c.area.width() / 2, c.area.height() / 2);
+        EXPECT_LE((View().PixelEm(QRectF(View().viewport()->rect()).center()) - meio).manhattanLength(), 2);
+        Tela->btUndo->click();
+    }
+}
+
+TEST_F(FrmPasso3Test, TheMagnifierShowsOnlyWhileAPointIsPlacedWithThatPixelAndItsPosition)
+{
+    TFolhaDeTeste *folha = Folha(TTipoFolha::Lineogramas, 837509);
+    Mostrar();
+    Abrir(folha);
+    // Selecting the area is no point of a mark.
+    const QRect area(QPoint(60, 40), QPoint(259, 189));
+    const QPointF a = NaTela(area.topLeft()), b = NaTela(area.bottomRight());
+    Enviar(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+    Enviar(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton);
+    EXPECT_FALSE(View().LupaVisivel());
+    Enviar(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(Tela->EscolherTeste(D, T::Lineogramas, S::Horizontais));
+    QApplication::processEvents();
+
+    // The corner of the black block lies at (59, 39) of the area.
+    const QPoint inicio(20, 39), fim(59, 39);
+    Enviar(QEvent::MouseMove, NaTela(fim), Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(View().LupaVisivel());
+    EXPECT_TRUE(View().GetRetanguloLupa().isEmpty());
+    Enviar(QEvent::MouseButtonPress, NaTela(inicio), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(View().LupaVisivel());
+    Enviar(QEvent::MouseMove, NaTela(fim), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(View().LupaVisivel());
+    EXPECT_EQ(View().GetPixelLupa(), fim);
+    const QLocale local;
+    EXPECT_EQ(View().GetTextoLupa(), QStringLiteral("x = %1 mm\ny = %2 mm")
+                                         .arg(local.toString(fim.x() * 25.4 / 150, 'f', 1), local.toString(fim.y() * 25.4 / 150, 'f', 1)));
+    EXPECT_FALSE(View().GetRetanguloLupa().contains(NaTela(fim).toPoint()));
+    // On screen: the pixels around it enlarged, each one a square of its colour.
+    const QImage tela = View().viewport()->grab().toImage();
+    const QRect ampliada = View().GetAmpliacaoLupa();
+    ASSERT_EQ(ampliada.size(), QSize(TVisualizadorFolha::LupaPixels, TVisualizadorFolha::LupaPixels) * TVisualizadorFolha::LupaAmpliacao);
+    const int meio = TVisualizadorFolha::LupaPixels / 2;
+    int escuros = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint naLupa = ampliada.topLeft() + QPoint(meio + dx, meio + dy) * TVisualizadorFolha::LupaAmpliacao + QPoint(2, 2);
+            const QRgb esperada = View().GetImagem().pixel(fim + QPoint(dx, dy));
+            EXPECT_EQ(tela.pixel(naLupa) & 0xffffff, esperada & 0xffffff) << dx << "," << dy;
+            escuros += qGray(esperada) < 100;
+        }
+    }
+    EXPECT_GT(escuros, 0);
+    EXPECT_LT(escuros, 9);
+
+    // The release takes the pixel it showed, and it goes.
+    Enviar(QEvent::MouseButtonRelease, NaTela(fim), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(View().LupaVisivel());
+    ASSERT_EQ(View().QtdObjetos(), 1);
+    EXPECT_EQ(View().GetPontos(View().ObjetoNaPosicao(0)).last(), fim);
+
+    // In polyline mode every click places a vertex: it shows as the pointer
+    // moves, and goes when the pointer leaves the view.
+    View().SetModoMouse(TModoMouseFolha::PoliLinha);
+    Enviar(QEvent::MouseMove, NaTela(QPoint(100, 100)), Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(View().LupaVisivel());
+    EXPECT_EQ(View().GetPixelLupa(), QPoint(100, 100));
+    QEvent saida(QEvent::Leave);
+    QApplication::sendEvent(View().viewport(), &saida);
+    EXPECT_FALSE(View().LupaVisivel());
+}
+
+TEST_F(FrmPasso3Test, ConfirmedSubtestsShowFaintlyWhereTheyWereMarkedAndTakeNoClick)
+{
+    TFolhaDeTeste *folha = Folha(TTipoFolha::EscadasECirculos, 837510);
+    Mostrar();
+    Abrir(folha);
+    EXPECT_TRUE(View().GetTestesConfirmados().empty());
+    // Each hand's circles in its own half; the left hand's are turned.
+    const struct { TMao mao; QRect area; } casos[] = {
+        {D, QRect(QPoint(450, 100), QPoint(849, 649))},
+        {E, QRect(QPoint(20, 100), QPoint(419, 649))},
+    };
+    QStringList nomes;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(NomeMao(c.mao).toStdString());
+        ASSERT_TRUE(Tela->EsperarImagem());
+        Escolher(c.area, c.mao, T::Circulos, S::Nenhum);
+        EXPECT_TRUE(View().GetTestesConfirmados().empty());
+        MarcarCirculos();
+        Tela->btExecutarAnalise->click();
+        Tela->btConfirmarAnalise->click();
+        ASSERT_TRUE(Mensagens->Mensagens().empty()) << MensagensMostradas().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(Tela->EsperarImagem());
+
+        nomes << NomeTeste(T::Circulos, S::Nenhum) + QStringLiteral(" da Mão ") + NomeMao(c.mao);
+        const std::vector<RTesteConfirmado> &confirmados = View().GetTestesConfirmados();
+        ASSERT_EQ(static_cast<int>(confirmados.size()), nomes.size());
+        const RTesteConfirmado &ultimo = confirmados.back();
+        EXPECT_EQ(ultimo.Nome, nomes.last());
+        EXPECT_EQ(ultimo.Area, c.area);
+        // The sheet's pixels the boxes were dragged on.
+        const bool girada = c.mao == E;
+        auto naFolha = [&](const QPoint &p) {
+            return girada ? QPoint(c.area.right() - p.x(), c.area.bottom() - p.y()) : p + c.area.topLeft();
+        };
+        auto caixa = [&](const QPoint &p1, const QPoint &p2) {
+            const QPoint a = naFolha(p1), b = naFolha(p2);
+            return QVector<QPoint>{QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())), QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))};
+        };
+        ASSERT_EQ(ultimo.Formas.size(), 2u);
+        EXPECT_EQ(ultimo.Formas[0].Tipo, TTipoObjetoVetorial::Retangulo);
+        EXPECT_EQ(ultimo.Formas[0].Pontos, caixa(Px(20, 20), Px(40, 40)));
+        EXPECT_EQ(ultimo.Formas[1].Pontos, caixa(Px(23, 16), Px(43, 36)));
+    }
+    QStringList mostrados;
+    for (const RTesteConfirmado &t : View().GetTestesConfirmados())
+        mostrados << t.Nome;
+    EXPECT_EQ(mostrados, nomes);
+
+    // Drawn, in a pale tint of the marks' colour, and no object of the view.
+    EXPECT_EQ(View().QtdObjetos(), 0);
+    const QPoint canto = View().GetTestesConfirmados()[0].Formas[0].Pontos[0];
+    const QImage tela = View().viewport()->grab().toImage();
+    int tingidos = 0;
+    const QPoint c = NaTela(canto).toPoint();
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QColor cor = tela.pixelColor(c + QPoint(dx, dy));
+            tingidos += cor.green() - cor.red() > 40 && cor.red() > 60;
+        }
+    EXPECT_GT(tingidos, 0);
+
+    // A click on a mark selects nothing; a drag from it selects an area.
+    Clicar(canto);
+    EXPECT_EQ(Tela->GetEstadoDoTeste(), TfrmPasso3::EstadoFolhaAberta);
+    View().SetModoMouse(TModoMouseFolha::SelecionarObjetos);
+    Clicar(canto);
+    EXPECT_EQ(View().QtdSelecionados(), 0);
+    Tela->Vetorizador().SetSelecaoDeArea(true);
+    Arrastar(canto, canto + QPoint(150, 150));
+    EXPECT_EQ(Tela->GetEstadoDoTeste(), TfrmPasso3::EstadoAreaSelecionada);
+    EXPECT_EQ(View().QtdObjetos(), 0);
+    EXPECT_TRUE(Mensagens->Mensagens().empty()) << MensagensMostradas().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(FrmPasso3Test, OpeningASheetShowsItsStoredSubtestsAndDeletingOneTakesItAway)
+{
+    TFolhaDeTeste *folha = Folha(TTipoFolha::Lineogramas, 837509);
+    // Stored in millimetres of the area (10, 20)-(310, 420).
+    arvore::MarcarLineogramas(*folha, D, S::Horizontais);
+    arvore::MarcarLineogramas(*folha, E, S::Verticais);
+    TQVT2Business::SaveCandidato(*Candidato);
+    Mostrar();
+    Abrir(folha);
+    const std::vector<RTesteConfirmado> &confirmados = View().GetTestesConfirmados();
+    ASSERT_EQ(confirmados.size(), 2u);
+    EXPECT_EQ(confirmados[0].Nome, QStringLiteral("Lineogramas Horizontais da Mão Direita"));
+    EXPECT_EQ(confirmados[1].Nome, QStringLiteral("Lineogramas Verticais da Mão Esquerda"));
+    EXPECT_EQ(confirmados[0].Area, QRect(QPoint(10, 20), QPoint(310, 420)));
+    // The model line (20, 60)-(120, 60) mm at 150 dpi, from the area's corner.
+    ASSERT_EQ(confirmados[0].Formas.size(), 2u);
+    EXPECT_EQ(confirmados[0].Formas[0].Pontos, (QVector<QPoint>{Px(20, 60) + QPoint(10, 20), Px(120, 60) + QPoint(10, 20)}));
+
+    Tela->tvFolhaAnalise->setCurrentItem(Tela->tvFolhaAnalise->topLevelItem(0)->child(0)->child(0));
+    Mensagens->QueueAnswer(6);
+    Tela->btExcluirTeste->click();
+    ASSERT_EQ(View().GetTestesConfirmados().size(), 1u);
+    EXPECT_EQ(View().GetTestesConfirmados()[0].Nome, QStringLiteral("Lineogramas Verticais da Mão Esquerda"));
 }
 
 TEST_F(FrmPasso3Test, ValuesHaveAlwaysOneDecimalTiesToEvenWithTheLocaleSeparator)
