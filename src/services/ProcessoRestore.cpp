@@ -7,6 +7,7 @@
 #include "core/General.h"
 #include "core/Logger.h"
 #include "core/TravaInstalacao.h"
+#include "imagem/LeitorImagemFolha.h"
 #include "persistence/DAOFacade.h"
 #include "persistence/DBError.h"
 #include "persistence/DiarioRestauracao.h"
@@ -16,7 +17,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStorageInfo>
+#include <QUuid>
+
+#include <algorithm>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -72,6 +78,76 @@ QString nomeDaEntradaAtual(QuaZip &zip, const QString &nomeQuaZip)
     return texto;
 }
 
+// A name with its control characters shown as \xNN, for messages.
+QString NomeVisivel(const QString &nome)
+{
+    QString visivel;
+    for (const QChar c : nome) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+            visivel += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            visivel += c;
+    }
+    return visivel;
+}
+
+// The current entry's name as its local header writes it, read from the
+// archive's bytes: the extraction trusts the central directory, so the two
+// must agree. Empty when the header cannot be read.
+QByteArray NomeNoCabecalhoLocal(QuaZip &zip, QFile &arquivo, quint64 tamanhoNome)
+{
+    if (unzOpenCurrentFile(zip.getUnzFile()) != UNZ_OK)
+        return {};
+    const qint64 dados = static_cast<qint64>(unzGetCurrentFileZStreamPos64(zip.getUnzFile()));
+    const int extra = unzGetLocalExtrafield(zip.getUnzFile(), nullptr, 0);
+    unzCloseCurrentFile(zip.getUnzFile());
+    const qint64 inicio = dados - extra - static_cast<qint64>(tamanhoNome) - 30;
+    if (extra < 0 || inicio < 0 || !arquivo.seek(inicio))
+        return {};
+    const QByteArray cabecalho = arquivo.read(30 + static_cast<qint64>(tamanhoNome));
+    if (cabecalho.size() != 30 + static_cast<qint64>(tamanhoNome) || !cabecalho.startsWith(QByteArray("PK\x03\x04", 4)))
+        return {};
+    return cabecalho.mid(30);
+}
+
+// The current entry's name bytes as the central directory writes them.
+QByteArray NomeNoDiretorioCentral(QuaZip &zip)
+{
+    unz_file_info64 info;
+    QByteArray nome(65536, '\0');
+    if (unzGetCurrentFileInfo64(zip.getUnzFile(), &info, nome.data(), static_cast<uLong>(nome.size()), nullptr, 0, nullptr, 0)
+        != UNZ_OK)
+        return {};
+    nome.truncate(static_cast<qsizetype>(qMin<uLong>(info.size_filename, static_cast<uLong>(nome.size()))));
+    return nome;
+}
+
+// The image files the sheets of a database name, read through a connection
+// of its own.
+QSet<QString> ImagensCitadas(const QString &banco)
+{
+    QSet<QString> nomes;
+    const QString conexao = QStringLiteral("Dorv.Restauracao.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexao);
+        db.setDatabaseName(banco);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT NomeArquivo FROM FolhaDeTeste;")))
+                while (q.next())
+                    nomes.insert(q.value(0).toString());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conexao);
+    return nomes;
+}
+
+// Loose files of the image folder an archive may carry beside what its
+// database explains (the sheets and their side files).
+constexpr int kEntradasSoltasAceitas = 100;
+
 struct REntrada
 {
     QString Nome;
@@ -96,6 +172,12 @@ REntrada validarEntrada(const QuaZipFileInfo64 &info, const QString &nomeEntrada
     nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (nome.isEmpty())
         throw invalida();
+    // Control characters are no part of a name this program writes: a
+    // damaged name would put a sheet where its database does not look.
+    for (const QChar c : nome)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+            throw EAppAbstractException(QStringLiteral("O arquivo de backup contém uma entrada com caracteres de controle no nome: [%1].")
+                                            .arg(NomeVisivel(nomeEntrada)));
 
     const quint32 modo = info.externalAttr >> 16;
     const quint32 tipo = modo & kTipoMascara;
@@ -207,7 +289,17 @@ void TProcessoRestore::ExecutarOperacao()
                                             .arg(arquivos.Imagens, arquivos.ImagensAnterior));
 
         Extrair(arquivos);
-        VerificarBancoDeDados(arquivos.BancoNovo, QStringLiteral("O banco de dados do arquivo de backup"));
+        // Sheets named but missing: refused unless the user takes the rest.
+        if (!FImagensAusentes.isEmpty()
+            && MyMessageDlg(QStringLiteral("O arquivo de backup não contém %1 imagem(ns) de folha que o seu banco de dados cita:\r%2\r\r"
+                                           "Restaurar assim mesmo? As folhas sem imagem precisarão ser digitalizadas de novo.")
+                                .arg(FImagensAusentes.size())
+                                .arg(FImagensAusentes.join(QLatin1Char('\r'))),
+                            TTipoMensagem::tmConfirmacao, TBotoesMensagem::bmSimNao, TBotaoPadrao::bpSegundo)
+                   != mrYes)
+            throw EAppAbstractException(QStringLiteral("O arquivo de backup não contém %1 imagem(ns) de folha que o seu banco de dados "
+                                                       "cita; nada foi restaurado.")
+                                            .arg(FImagensAusentes.size()));
         PassoDaRestauracao(4);
 
         // From here on the journal tells the next start how to finish.
@@ -265,18 +357,38 @@ void TProcessoRestore::ExecutarOperacao()
     QString mensagem = QStringLiteral("Processo de restauração da cópia de segurança finalizado!");
     if (!destino.isEmpty())
         mensagem += QStringLiteral("\r\r") + destino.join(QLatin1Char('\r'));
-    GetFormulario().ShowMessage(mensagem);
+    // The rest of the data was worth having; what is missing or damaged is
+    // named, in the log too.
+    if (FImagensAusentes.isEmpty() && FImagensDanificadas.isEmpty()) {
+        GetFormulario().ShowMessage(mensagem);
+        return;
+    }
+    QStringList itens;
+    for (const QString &ausente : std::as_const(FImagensAusentes))
+        itens << ausente;
+    for (const QString &danificada : std::as_const(FImagensDanificadas))
+        itens << danificada;
+    for (const QString &item : std::as_const(itens))
+        log.Warn(QStringLiteral("Restauração incompleta: %1").arg(item));
+    RegistrarIncompleto();
+    GetFormulario().MostrarAviso(mensagem + QStringLiteral("\r\rA restauração ficou incompleta: %1 imagem(ns) de folha faltam ou "
+                                                           "estão danificadas e precisarão ser digitalizadas de novo:")
+                                                .arg(itens.size()),
+                                 itens);
 }
 
 void TProcessoRestore::Extrair(const RArquivosRestauracao &arquivos)
 {
     TLogger &log = TLogger::GetInstance();
     const QString base = QDir::cleanPath(CaminhoAbsoluto(GetDiretorioBase()));
+    FImagensAusentes.clear();
+    FImagensDanificadas.clear();
 
     log.Info(QStringLiteral("Realizando o restore do arquivo: [%1].").arg(FArquivoBackup));
     log.Info(QStringLiteral("Utilizando o diretorio base: [%1].").arg(base));
     QuaZip zip(FArquivoBackup);
-    if (!zip.open(QuaZip::mdUnzip))
+    QFile bruto(FArquivoBackup);
+    if (!zip.open(QuaZip::mdUnzip) || !bruto.open(QIODevice::ReadOnly))
         throw EAppAbstractException(
             QStringLiteral("Não foi possível abrir o arquivo de backup [%1]: o arquivo está danificado ou não é um arquivo ZIP.")
                 .arg(FArquivoBackup));
@@ -284,8 +396,10 @@ void TProcessoRestore::Extrair(const RArquivosRestauracao &arquivos)
     // Every entry is checked before the first one is written.
     std::vector<REntrada> entradas;
     QMap<QString, QString> destinos; // where each file goes, and the entry that goes there
+    size_t indiceBanco = 0;
     bool temBanco = false;
-    QMap<QString, quint64> porVolume; // bytes to write on each disk
+    quint64 bytesBanco = 0;
+    quint64 bytesImagens = 0;
     QuaZipFileInfo64 info;
     for (bool mais = zip.goToFirstFile(); mais; mais = zip.goToNextFile()) {
         if (!zip.getCurrentFileInfo(&info))
@@ -300,10 +414,14 @@ void TProcessoRestore::Extrair(const RArquivosRestauracao &arquivos)
                                                 .arg(destinos.value(chave), entrada.Nome));
             destinos.insert(chave, entrada.Nome);
             const bool banco = entrada.Destino == arquivos.Banco;
-            temBanco = temBanco || banco;
+            if (banco) {
+                temBanco = true;
+                indiceBanco = entradas.size();
+                bytesBanco += entrada.Tamanho;
+            } else {
+                bytesImagens += entrada.Tamanho;
+            }
             entrada.Provisorio = banco ? arquivos.BancoNovo : arquivos.ImagensNovo + QLatin1Char('/') + QFileInfo(entrada.Destino).fileName();
-            const QString pasta = banco ? QFileInfo(arquivos.Banco).absolutePath() : QFileInfo(arquivos.Imagens).absolutePath();
-            porVolume[QStorageInfo(pasta).rootPath()] += entrada.Tamanho;
         }
         entradas.push_back(entrada);
     }
@@ -315,10 +433,11 @@ void TProcessoRestore::Extrair(const RArquivosRestauracao &arquivos)
             QStringLiteral("O arquivo de backup [%1] não contém o banco de dados [%2].").arg(FArquivoBackup, arquivos.Banco));
 
     // The restored data is written beside the current one, which stays
-    // until the swap: both must fit.
-    quint64 total = 0;
+    // until the swap: both must fit. One look at each disk.
+    QMap<QString, quint64> porVolume;
+    porVolume[QStorageInfo(QFileInfo(arquivos.Banco).absolutePath()).rootPath()] += bytesBanco;
+    porVolume[QStorageInfo(QFileInfo(arquivos.Imagens).absolutePath()).rootPath()] += bytesImagens;
     for (auto it = porVolume.cbegin(); it != porVolume.cend(); ++it) {
-        total += it.value();
         const QStorageInfo volume(it.key());
         const qint64 livre = volume.bytesAvailable();
         if (volume.isValid() && livre >= 0 && it.value() > static_cast<quint64>(livre))
@@ -332,17 +451,40 @@ void TProcessoRestore::Extrair(const RArquivosRestauracao &arquivos)
     if (!QDir().mkpath(arquivos.ImagensNovo) || !QDir().mkpath(QFileInfo(arquivos.BancoNovo).absolutePath()))
         throw EAppAbstractException(QStringLiteral("Não foi possível criar a pasta [%1].").arg(arquivos.ImagensNovo));
 
-    TProgressoBytes progresso(static_cast<int64_t>(total), [this](int p) { GetFormulario().SetProgresso(p); });
-    size_t indice = 0;
-    bool primeiro = true;
-    for (bool mais = zip.goToFirstFile(); mais; mais = zip.goToNextFile(), ++indice) {
+    TProgressoBytes progresso(static_cast<int64_t>(bytesBanco + bytesImagens), [this](int p) { GetFormulario().SetProgresso(p); });
+    // Entries are reached in the central directory's order, as listed.
+    size_t atual = 0;
+    bool posicionado = false;
+    const auto posicionar = [&](size_t indice) {
+        if (!posicionado || atual > indice) {
+            if (!zip.goToFirstFile())
+                return false;
+            atual = 0;
+            posicionado = true;
+        }
+        while (atual < indice) {
+            if (!zip.goToNextFile())
+                return false;
+            ++atual;
+        }
+        return true;
+    };
+    const auto extrair = [&](size_t indice) {
         const REntrada &entrada = entradas.at(indice);
-        if (entrada.Destino.isEmpty())
-            continue;
         const auto danificada = [&entrada](int erro) {
             return EAppAbstractException(QStringLiteral("Não foi possível extrair [%1] do arquivo de backup: dados danificados (erro %2).")
                                              .arg(entrada.Nome, QString::number(erro)));
         };
+        if (!posicionar(indice))
+            throw danificada(zip.getZipError());
+        // The name the extraction trusts is the central directory's; the
+        // local header must say the same.
+        const QByteArray central = NomeNoDiretorioCentral(zip);
+        const QByteArray local = NomeNoCabecalhoLocal(zip, bruto, static_cast<quint64>(central.size()));
+        if (central.isEmpty() || local != central)
+            throw EAppAbstractException(QStringLiteral("O arquivo de backup está danificado: a entrada [%1] tem outro nome no seu "
+                                                       "cabeçalho local ([%2]).")
+                                            .arg(NomeVisivel(entrada.Nome), NomeVisivel(QString::fromUtf8(local))));
 
         QuaZipFile origem(&zip);
         if (!origem.open(QIODevice::ReadOnly))
@@ -373,16 +515,58 @@ void TProcessoRestore::Extrair(const RArquivosRestauracao &arquivos)
         if (destino.error() != QFileDevice::NoError)
             throw EAppAbstractException(
                 QStringLiteral("Erro ao gravar [%1]: %2").arg(entrada.Provisorio, destino.errorString()));
-        if (primeiro) {
-            primeiro = false;
-            PassoDaRestauracao(2);
-        }
+    };
+
+    // The database first: it says what else the archive may hold.
+    extrair(indiceBanco);
+    PassoDaRestauracao(2);
+    VerificarBancoDeDados(arquivos.BancoNovo, QStringLiteral("O banco de dados do arquivo de backup"));
+    const QSet<QString> nomeadas = ImagensCitadas(arquivos.BancoNovo);
+    QSet<QString> basesCitadas;
+    for (const QString &nome : nomeadas)
+        basesCitadas.insert(QFileInfo(nome).completeBaseName());
+    int soltas = 0;
+    for (const REntrada &entrada : entradas) {
+        if (entrada.Destino.isEmpty() || entrada.Destino == arquivos.Banco)
+            continue;
+        const QFileInfo arquivo(entrada.Destino);
+        if (!nomeadas.contains(arquivo.fileName()) && !basesCitadas.contains(arquivo.completeBaseName()))
+            ++soltas;
     }
+    // An archive of many entries nothing explains is refused before they
+    // are written (each costs time and space for nothing).
+    if (soltas > kEntradasSoltasAceitas)
+        throw EAppAbstractException(QStringLiteral("O arquivo de backup [%1] tem %2 entradas que o seu banco de dados não explica "
+                                                   "(nenhuma folha as cita); uma cópia de segurança do Dorv tem no máximo %3. O "
+                                                   "arquivo está danificado ou não é uma cópia de segurança do Dorv.")
+                                        .arg(FArquivoBackup)
+                                        .arg(soltas)
+                                        .arg(kEntradasSoltasAceitas));
+
+    for (size_t indice = 0; indice < entradas.size(); ++indice)
+        if (indice != indiceBanco && !entradas[indice].Destino.isEmpty())
+            extrair(indice);
     if (zip.getZipError() != UNZ_OK)
         throw EAppAbstractException(QStringLiteral("O arquivo de backup [%1] está danificado.").arg(FArquivoBackup));
     zip.close();
     SincronizarPasta(arquivos.ImagensNovo);
     SincronizarPasta(QFileInfo(arquivos.BancoNovo).absolutePath());
+
+    // Every sheet the database names, there and readable.
+    for (const QString &nome : nomeadas) {
+        const QString caminho = arquivos.ImagensNovo + QLatin1Char('/') + nome;
+        if (nome.isEmpty())
+            continue;
+        if (!QFileInfo::exists(caminho)) {
+            FImagensAusentes << QStringLiteral("[%1] falta no arquivo de backup.").arg(nome);
+            continue;
+        }
+        const RImagemFolhaLida lida = LeitorImagemFolha::LerArquivo(caminho, LeitorImagemFolha::ROpcoes{QSize(64, 64)});
+        if (!lida.Valida())
+            FImagensDanificadas << QStringLiteral("[%1]: %2").arg(nome, QString(lida.Erro).replace(caminho, nome));
+    }
+    std::sort(FImagensAusentes.begin(), FImagensAusentes.end());
+    std::sort(FImagensDanificadas.begin(), FImagensDanificadas.end());
     PassoDaRestauracao(3);
 }
 

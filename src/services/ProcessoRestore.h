@@ -2,6 +2,8 @@
 
 #include "services/Processo.h"
 
+#include <QStringList>
+
 struct RArquivosRestauracao;
 
 // Puts a backup archive back in place of the current main database and sheet
@@ -32,5 +34,11 @@ protected:
     void ExecutarDepois() override;
 
 private:
+    // Writes the archive's files beside the data: the database first (it
+    // says what else the archive may hold), then the images; names the
+    // sheets missing or unreadable.
     void Extrair(const RArquivosRestauracao &arquivos);
+
+    QStringList FImagensAusentes;
+    QStringList FImagensDanificadas;
 };

@@ -4,6 +4,7 @@
 // small ZIP helpers. Header-only, so that the command-line tests can use it too.
 
 #include "TestSupport.h"
+#include "JpegDeTeste.h"
 
 #include "core/Configuracao.h"
 #include "core/LoggingConfigurator.h"
@@ -11,6 +12,9 @@
 #include "services/ProcessoBackup.h"
 #include "services/ProcessoInterfaces.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QColor>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -29,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <sys/stat.h>
@@ -118,23 +123,8 @@ public:
                 QStringLiteral("2CA[97419].jpg"),  QStringLiteral("2UV[167059].jpg")};
     }
 
-    // Bytes that look like a JPEG file (start and end markers) around noise.
-    static QByteArray BytesImagem(quint32 semente, int tamanho)
-    {
-        QByteArray bytes(tamanho, Qt::Uninitialized);
-        quint32 x = semente * 2654435761u + 1;
-        for (int i = 0; i < tamanho; ++i) {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            bytes[i] = static_cast<char>(x);
-        }
-        bytes[0] = '\xFF';
-        bytes[1] = '\xD8';
-        bytes[tamanho - 2] = '\xFF';
-        bytes[tamanho - 1] = '\xD9';
-        return bytes;
-    }
+    // A real JPEG file of exactly that size, different for each seed.
+    static QByteArray BytesImagem(quint32 semente, int tamanho) { return JpegDeTeste(semente, tamanho); }
 
     // Every file under the program's folder and the database's folder, by
     // path relative to Raiz (folders as "name/"), with their bytes; the
@@ -190,6 +180,25 @@ public:
 
     // Runs statements on the main database file directly (the program's
     // connection must be closed).
+    // The installation's database without its sheets (nor their sub-tests),
+    // for archives that carry no sheet images; the sheets of 'manter' stay.
+    QByteArray BancoSemFolhas(const QString &manter = QStringLiteral("-1")) const
+    {
+        const QString copia = Raiz + QStringLiteral("/sem-folhas.dat");
+        QFile::remove(copia);
+        EXPECT_TRUE(QFile::copy(Banco, copia));
+        const QString outras = QStringLiteral("SELECT ID FROM FolhaDeTeste WHERE ID NOT IN (%1)").arg(manter);
+        const QString testes = QStringLiteral("SELECT ID FROM Teste WHERE Folha_ID IN (%1)").arg(outras);
+        const QString elementos = QStringLiteral("SELECT ID FROM ElementoGrafico WHERE Teste_ID IN (%1)").arg(testes);
+        ExecutarSQL(copia, {QStringLiteral("DELETE FROM PoliLinhaPonto WHERE Elemento_ID IN (%1)").arg(elementos),
+                            QStringLiteral("DELETE FROM ElementoGrafico WHERE ID IN (%1)").arg(elementos),
+                            QStringLiteral("DELETE FROM Teste WHERE ID IN (%1)").arg(testes),
+                            QStringLiteral("DELETE FROM FolhaDeTeste WHERE ID IN (%1)").arg(outras)});
+        const QByteArray bytes = ReadFileBytes(copia);
+        QFile::remove(copia);
+        return bytes;
+    }
+
     void ExecutarSQL(const QString &arquivo, const QStringList &comandos) const
     {
         const QString nome = QUuid::createUuid().toString();

@@ -142,7 +142,7 @@ TEST(TProcessoRestore, ParentStepsThatLeadToTheConfiguredPlacesAreAccepted)
     InstallScriptedPresenter();
     TInstalacaoTeste instalacao;
     FreeDAOFacade();
-    const QByteArray banco = ReadFileBytes(instalacao.Banco);
+    const QByteArray banco = instalacao.BancoSemFolhas();
     const QString arquivo = instalacao.Arquivos + QStringLiteral("/passos.bqvt");
     EscreverZip(arquivo, {{QStringLiteral("Avaliacoes/"), {}, 040755},
                           {QStringLiteral("Avaliacoes/../Avaliacoes/5LG[5].jpg"), "cinco"},
@@ -319,12 +319,13 @@ TEST(TProcessoRestore, ADatabaseOfSchemaVersionTwoIsUpgradedOnReopening)
     FreeDAOFacade();
     // A version 2 database: no Versao row 3, and sheet 13 as version 2 left it.
     const QString v2 = instalacao.Raiz + QStringLiteral("/v2.dat");
-    ASSERT_TRUE(QFile::copy(instalacao.Banco, v2));
+    WriteFileBytes(v2, instalacao.BancoSemFolhas(QStringLiteral("13")));
     instalacao.ExecutarSQL(v2, {QStringLiteral("DELETE FROM Versao WHERE NumVersao = 3"),
                                 QStringLiteral("UPDATE FolhaDeTeste SET TipoFolha = 'CA', NomeArquivo = '2CA[167059].jpg' WHERE ID = 13")});
     ASSERT_EQ(instalacao.Consultar(v2, QStringLiteral("SELECT MAX(NumVersao) FROM Versao")).toInt(), 2);
     const QString arquivo = instalacao.Arquivos + QStringLiteral("/v2.bqvt");
-    EscreverZip(arquivo, {{QStringLiteral("Avaliacoes/2CA[167059].jpg"), "folha"}, {QStringLiteral("Dorv.dat"), ReadFileBytes(v2)}});
+    EscreverZip(arquivo, {{QStringLiteral("Avaliacoes/2CA[167059].jpg"), TInstalacaoTeste::BytesImagem(5, 3000)},
+                          {QStringLiteral("Dorv.dat"), ReadFileBytes(v2)}});
     DAOFacade();
 
     TScriptedFormularioProcesso formulario;

@@ -172,7 +172,7 @@ TEST(RestauracaoSegura, EntryNamesWithoutTheUtf8FlagAreReadAsCodePage437)
     TInstalacaoTeste instalacao;
     FreeDAOFacade();
     const QString arquivo = instalacao.Arquivos + QStringLiteral("/cp437.bqvt");
-    EscreverZip(arquivo, {{QStringLiteral("Avaliacoes/1LG[Fran#a].jpg"), "folha"}, {QStringLiteral("Dorv.dat"), ReadFileBytes(instalacao.Banco)}});
+    EscreverZip(arquivo, {{QStringLiteral("Avaliacoes/1LG[Fran#a].jpg"), "folha"}, {QStringLiteral("Dorv.dat"), instalacao.BancoSemFolhas()}});
     QByteArray zip = ReadFileBytes(arquivo);
     // "ç" is 0x87 in code page 437 (and not UTF-8), and the entries carry no UTF-8 flag.
     RemendarZip(zip, "Fran#a", [](QByteArray &z, qsizetype cabecalho, bool central) {

@@ -7,6 +7,7 @@
 //
 // Usage: dorv-escritor-teste DORV.INI SAVES
 
+#include "../../services/JpegDeTeste.h"
 #include "core/Configuracao.h"
 #include "core/Exceptions.h"
 #include "model/Avaliacao.h"
@@ -50,7 +51,7 @@ int main(int argc, char *argv[])
             TQVT2Business::DefinirNomeDoArquivo(*folha, 1);
             QFile imagem(QDir(pasta).filePath(folha->GetNomeArquivo()));
             if (imagem.open(QIODevice::WriteOnly)) {
-                imagem.write(QByteArray(20000 + n, static_cast<char>(n)));
+                imagem.write(JpegDeTeste(static_cast<quint32>(n), 20000 + n));
                 imagem.close();
             }
             TQVT2Business::SaveCandidato(*candidato);
