@@ -171,6 +171,9 @@ bool TfrmBackupRestore::EscolherArquivoParaAbrir(const RDialogoArquivo &dialogo,
 
 void TfrmBackupRestore::ShowMessage(const QString &texto)
 {
+    // The closing box would cover the progress it reports on: the work is
+    // over, the progress window goes first.
+    hide();
     QWidget *dono = parentWidget() ? parentWidget()->window() : nullptr;
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), texto, QMessageBox::Ok, dono);
     box.exec();
@@ -178,6 +181,7 @@ void TfrmBackupRestore::ShowMessage(const QString &texto)
 
 void TfrmBackupRestore::MostrarAviso(const QString &texto, const QStringList &itens)
 {
+    hide();
     QWidget *dono = parentWidget() ? parentWidget()->window() : nullptr;
     // A long list would push the button off the screen: the box shows the
     // first items and keeps all of them in its details.

@@ -85,6 +85,7 @@ TEST(TfrmBackupRestore, RunsABackupWithItsDialogsAndBar)
     QStringList vistos;
     int maiorProgresso = -1;
     bool principalDesabilitada = false;
+    bool progressoSobACaixa = false;
     QTimer usuario;
     QObject::connect(&usuario, &QTimer::timeout, [&] {
         if (frm.isVisible()) {
@@ -98,6 +99,8 @@ TEST(TfrmBackupRestore, RunsABackupWithItsDialogsAndBar)
             QMetaObject::invokeMethod(dialogo, "accept");
         } else if (auto *caixa = qobject_cast<QMessageBox *>(modal)) {
             maiorProgresso = std::max(maiorProgresso, frm.GetProgresso());
+            // The closing box never covers the progress window.
+            progressoSobACaixa = progressoSobACaixa || frm.isVisible();
             vistos << caixa->text();
             caixa->accept();
         }
@@ -113,6 +116,7 @@ TEST(TfrmBackupRestore, RunsABackupWithItsDialogsAndBar)
                                    QStringLiteral("Backup QVT (*.bqvt)"), QStringLiteral("bqvt"),
                                    QStringLiteral("Processo de cópia de segurança finalizado!")}));
     EXPECT_EQ(maiorProgresso, 100);
+    EXPECT_FALSE(progressoSobACaixa);
     EXPECT_TRUE(principalDesabilitada);
     EXPECT_TRUE(principal.isEnabled());
     EXPECT_FALSE(frm.isVisible());
