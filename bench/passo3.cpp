@@ -32,6 +32,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "MemoriaBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -232,16 +234,6 @@ BENCHMARK(BM_AnalisarAteValores)->Apply(PorTipo)->UseManualTime()->Unit(benchmar
 
 namespace {
 
-long PicoResidenteKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : status.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // The child process: the demonstration examinee's sheets drawn at 600 dpi,
 // each opened in turn in the step, the peak resident size before and after.

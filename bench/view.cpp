@@ -21,6 +21,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "MemoriaBench.h"
+
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -246,16 +248,6 @@ BENCHMARK(Repintar)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-long PicoResidenteKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : status.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // The child process: the peak before and after one 300 dpi sheet is open.
 int MedirMemoria(const QString &arquivo)

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <cctype>
+
 #include "core/General.h"
 #include "core/LoggingConfigurator.h"
 
@@ -102,4 +104,13 @@ std::vector<std::unique_ptr<TPonto>> Pontos(const std::vector<std::pair<double, 
 std::unique_ptr<TPoliLinha> PoliLinha(const std::vector<std::pair<double, double>> &coordenadas)
 {
     return std::make_unique<TPoliLinha>(Pontos(coordenadas));
+}
+
+std::string NomeDeCaso(const char *nome)
+{
+    std::string texto = nome;
+    for (char &c : texto)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return texto;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // What every test program shares (include it in every test file: a file
 // that compares Qt strings without it makes gtest print them as raw bytes
 // in every file of the program): the scripted message presenter, file
@@ -37,6 +39,10 @@ QByteArray ReadFileBytes(const QString &path);
 void PrepareTestRun();
 
 // Readable values in failure messages.
+// A case's name as GoogleTest accepts it in a parameterised test's name:
+// every character other than a letter or a digit becomes '_'.
+std::string NomeDeCaso(const char *nome);
+
 void PrintTo(const QString &value, std::ostream *os);
 void PrintTo(const QVariant &value, std::ostream *os);
 

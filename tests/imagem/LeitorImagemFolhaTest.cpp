@@ -107,13 +107,7 @@ TEST_P(LeitorImagemFolhaTest, ReadsWhatTheFileStatesOrRefusesItWithItsReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Arquivos, LeitorImagemFolhaTest, ::testing::ValuesIn(Casos),
-                         [](const ::testing::TestParamInfo<RCaso> &info) {
-                             std::string nome = info.param.Nome;
-                             for (char &c : nome)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return nome;
-                         });
+                         [](const ::testing::TestParamInfo<RCaso> &info) { return NomeDeCaso(info.param.Nome); });
 
 // The turn is applied once: the light red left half is on top after a
 // clockwise quarter turn, at the bottom after an anticlockwise one.

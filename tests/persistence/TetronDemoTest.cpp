@@ -153,8 +153,9 @@ TEST_F(TetronDemoTest, RangesAreContiguousFromMinus1000To1000AndRiseFromMinus12T
                 const int fim = faixas[i][1].toInt();
                 EXPECT_LE(inicio, fim);
                 EXPECT_EQ(faixas[i][2].toInt(), i - 12);
-                if (i > 0)
+                if (i > 0) {
                     EXPECT_EQ(inicio, faixas[i - 1][1].toInt() + 1);
+                }
                 // Both ends of every range are found, once, by the program's lookup.
                 EXPECT_EQ(Buscar(c, mao, inicio), (QList<int64_t>{i - 12}));
                 EXPECT_EQ(Buscar(c, mao, fim), (QList<int64_t>{i - 12}));

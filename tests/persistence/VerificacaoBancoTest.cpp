@@ -67,12 +67,6 @@ TEST_P(VerificacaoBancoTest, AcceptsOnlyRowsTheProgramReadsBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bancos, VerificacaoBancoTest, ::testing::ValuesIn(Casos), [](const auto &info) {
-    std::string nome = info.param.Nome;
-    for (char &c : nome)
-        if (c == '-')
-            c = '_';
-    return nome;
-});
+INSTANTIATE_TEST_SUITE_P(Bancos, VerificacaoBancoTest, ::testing::ValuesIn(Casos), [](const auto &info) { return NomeDeCaso(info.param.Nome); });
 
 } // namespace

@@ -192,12 +192,6 @@ TEST_P(RestauracaoDanificada, IsRefusedWithTheInstallationUnchangedOrEndsNamingT
     EXPECT_TRUE(instalacao.LinhasLog().join(QLatin1Char('\n')).contains(QStringLiteral("WARN Restauração incompleta: ")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Arquivos, RestauracaoDanificada, ::testing::ValuesIn(Casos), [](const auto &info) {
-    std::string nome = info.param.Nome;
-    for (char &c : nome)
-        if (c == '-')
-            c = '_';
-    return nome;
-});
+INSTANTIATE_TEST_SUITE_P(Arquivos, RestauracaoDanificada, ::testing::ValuesIn(Casos), [](const auto &info) { return NomeDeCaso(info.param.Nome); });
 
 } // namespace

@@ -256,9 +256,11 @@ TEST_F(FrmPrincipalTest, APanelEntryIsClickedByItsCaptionAndShowsItWhole)
             w->close();
 
     auto *backup = Controle<QPushButton>("btnBackup");
-    for (QLabel *l : backup->parentWidget()->findChildren<QLabel *>())
-        if (l->text() == QStringLiteral("Cópia de Segurança"))
+    for (QLabel *l : backup->parentWidget()->findChildren<QLabel *>()) {
+        if (l->text() == QStringLiteral("Cópia de Segurança")) {
             EXPECT_TRUE(l->wordWrap());
+        }
+    }
 }
 
 TEST_F(FrmPrincipalTest, GroupsAreAddedRenamedAndTheRootListsOnlyItsOwnAssessments)

@@ -4,6 +4,7 @@
 
 #include "../imagem/ArquivosDeImagem.h"
 #include "Passo3Teste.h"
+#include "RespondeResolucao.h"
 #include "SaneDeTeste.h"
 
 #include "imagem/LeitorImagemFolha.h"
@@ -31,35 +32,6 @@
 namespace {
 
 using namespace ArquivosDeImagem;
-
-// Answers the resolution question whenever it opens: a value, or cancel (0).
-class TRespostaResolucao
-{
-public:
-    explicit TRespostaResolucao(int resposta) : FResposta(resposta)
-    {
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            auto *d = qobject_cast<TfrmResolucaoImagem *>(QApplication::activeModalWidget());
-            if (d == nullptr)
-                return;
-            Texto = d->findChild<QLabel *>(QStringLiteral("lblExplicacao"))->text();
-            ++Vezes;
-            if (FResposta > 0) {
-                d->Campo()->setValue(FResposta);
-                d->accept();
-            } else {
-                d->reject();
-            }
-        });
-        FTimer.start(20);
-    }
-    int Vezes = 0;
-    QString Texto;
-
-private:
-    int FResposta;
-    QTimer FTimer;
-};
 
 enum class TDesfecho { Aceita, Pergunta, Recusada };
 
@@ -113,11 +85,7 @@ const RCasoTela Casos[] = {
 
 std::string NomeDoCaso(const ::testing::TestParamInfo<RCasoTela> &info)
 {
-    std::string nome = info.param.Nome;
-    for (char &c : nome)
-        if (c == '-')
-            c = '_';
-    return nome;
+    return NomeDeCaso(info.param.Nome);
 }
 
 // --- Step 2 ------------------------------------------------------------------
@@ -164,7 +132,7 @@ TEST_P(ArquivoNoPasso2, IsStoredWithTheResolutionItStatesAskedForOrRefusedWithIt
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("folha"));
     caso.Criar(arquivo);
-    TRespostaResolucao resposta(200);
+    TRespondeResolucao resposta(200);
 
     p.Arquivo()->setChecked(true);
     p.SetArquivoEscolhido(arquivo);
@@ -211,7 +179,7 @@ TEST_P(FolhaNoPasso3, IsMeasuredWithItsResolutionAskedForOrShownWithItsReason)
     const QString arquivo = folha->GetNomeArquivoCompleto();
     ASSERT_TRUE(QFile::remove(arquivo));
     caso.Criar(arquivo);
-    TRespostaResolucao resposta(200);
+    TRespondeResolucao resposta(200);
     Mostrar();
     Tela->AbrirFolha(folha);
     const bool lida = Tela->EsperarImagem();
@@ -260,7 +228,7 @@ TEST_F(Passo3SemResolucao, ACancelledQuestionLeavesTheSheetUnmeasuredAndItsFileU
     const QString arquivo = folha->GetNomeArquivoCompleto();
     WriteFileBytes(arquivo, JpegJfif(0, 1, 1, ::ArquivosDeImagem::Folha(Largura, Altura)));
     const QByteArray antes = ReadFileBytes(arquivo);
-    TRespostaResolucao resposta(0);
+    TRespondeResolucao resposta(0);
     Mostrar();
     Abrir(folha);
     EXPECT_EQ(resposta.Vezes, 1);
