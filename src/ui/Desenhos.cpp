@@ -114,8 +114,93 @@ void Folha(QPainter &p)
         p.drawLine(QPointF(32, y), QPointF(70, y));
 }
 
+// The sheet view's tools, drawn on a 24-pixel grid with a 2-pixel pen.
+void PintarFerramenta(TDesenho desenho, QPainter &p)
+{
+    constexpr qreal lado = 24;
+    p.scale(100.0 / lado, 100.0 / lado);
+    const QColor tinta(0x33, 0x4d, 0x80);
+    p.setPen(QPen(tinta, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const QRectF r(4, 4, lado - 8, lado - 8);
+    auto seta = [&](bool esquerda) {
+        QPainterPath arco;
+        const int inicio = esquerda ? 300 : 240;
+        arco.arcMoveTo(r, inicio);
+        arco.arcTo(r, inicio, esquerda ? 240 : -240);
+        p.drawPath(arco);
+        const QPointF fim = arco.currentPosition();
+        const qreal s = esquerda ? 1 : -1;
+        p.drawLine(fim, fim + QPointF(s * 5, -1));
+        p.drawLine(fim, fim + QPointF(s * 1, 5));
+    };
+    switch (desenho) {
+    case TDesenho::GirarEsquerda: seta(true); break;
+    case TDesenho::GirarDireita: seta(false); break;
+    case TDesenho::ZoomMais:
+    case TDesenho::ZoomMenos:
+        p.drawEllipse(QRectF(3, 3, 13, 13));
+        p.drawLine(QPointF(14.5, 14.5), QPointF(21, 21));
+        p.drawLine(QPointF(6.5, 9.5), QPointF(12.5, 9.5));
+        if (desenho == TDesenho::ZoomMais)
+            p.drawLine(QPointF(9.5, 6.5), QPointF(9.5, 12.5));
+        break;
+    case TDesenho::AjustarNaTela:
+        p.drawRect(QRectF(7, 7, lado - 14, lado - 14));
+        for (const QPointF &c : {QPointF(3, 3), QPointF(lado - 3, 3), QPointF(3, lado - 3), QPointF(lado - 3, lado - 3)}) {
+            const QPointF d((c.x() < lado / 2 ? 1 : -1) * 3, (c.y() < lado / 2 ? 1 : -1) * 3);
+            p.drawLine(c, c + QPointF(d.x(), 0));
+            p.drawLine(c, c + QPointF(0, d.y()));
+        }
+        break;
+    case TDesenho::TamanhoReal: {
+        QFont f = p.font();
+        f.setPixelSize(10);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawRect(r.adjusted(-1, 0, 1, 0));
+        p.drawText(r, Qt::AlignCenter, QStringLiteral("1:1"));
+        break;
+    }
+    case TDesenho::Selecionar: {
+        QPainterPath cursor;
+        cursor.moveTo(6, 3);
+        cursor.lineTo(6, 19);
+        cursor.lineTo(10, 15);
+        cursor.lineTo(13, 21);
+        cursor.lineTo(15.5, 20);
+        cursor.lineTo(12.5, 14);
+        cursor.lineTo(18, 14);
+        cursor.closeSubpath();
+        p.setBrush(Qt::white);
+        p.drawPath(cursor);
+        break;
+    }
+    case TDesenho::FolhaCompleta:
+        // On a 16-pixel grid, centred in the 24.
+        p.translate(4, 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x2e, 0x8b, 0x3d));
+        p.drawEllipse(QRectF(1, 1, 14, 14));
+        p.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7, 11), QPointF(11.5, 5.5)}));
+        break;
+    case TDesenho::FolhaIncompleta:
+        p.translate(4, 4);
+        p.setPen(QPen(QColor(0xc0, 0x6a, 0x00), 2.0));
+        p.drawEllipse(QRectF(2, 2, 12, 12));
+        break;
+    default:
+        break;
+    }
+}
+
 void Pintar(TDesenho desenho, QPainter &p)
 {
+    if (desenho >= TDesenho::GirarEsquerda) {
+        PintarFerramenta(desenho, p);
+        return;
+    }
     switch (desenho) {
     case TDesenho::Adicionar:
         p.setPen(Qt::NoPen);
@@ -290,6 +375,8 @@ void Pintar(TDesenho desenho, QPainter &p)
         p.drawRoundedRect(QRectF(10, 36, 80, 36), 6, 6);
         p.setBrush(Qt::white);
         p.drawRect(QRectF(28, 60, 44, 30));
+        break;
+    default: // the tools, above
         break;
     }
 }

@@ -50,6 +50,16 @@ enum class TDesenho {
     Proximo,        // an arrow to the right
     Salvar,         // a floppy disk
     Imprimir,       // a printer
+    // The sheet view's tools and the sheets of step 3.
+    GirarEsquerda,  // a round arrow turning left
+    GirarDireita,   // a round arrow turning right
+    ZoomMais,       // a magnifying glass with a plus
+    ZoomMenos,      // a magnifying glass with a minus
+    AjustarNaTela,  // a frame with its corners
+    TamanhoReal,    // "1:1" in a frame
+    Selecionar,     // the arrow pointer
+    FolhaCompleta,  // a green disc with a tick
+    FolhaIncompleta, // an orange ring
 };
 
 QIcon Icone(TDesenho desenho);

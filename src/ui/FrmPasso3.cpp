@@ -1,5 +1,6 @@
 #include "FrmPasso3.h"
 
+#include "Desenhos.h"
 #include "FrmResolucaoImagem.h"
 #include "Vetorizador.h"
 #include "VisualizadorFolha.h"
@@ -40,107 +41,8 @@
 
 namespace {
 
-constexpr int IconeCompleta = 0;
-constexpr int IconeIncompleta = 1;
-
-enum TDesenho { dGirarEsquerda, dGirarDireita, dZoomMais, dZoomMenos, dAjustar, dReal, dSelecionar };
-
 const char *const PropriedadeFolha = "dorvFolha";
 const char *const PropriedadeTeste = "dorvTeste";
-
-// Pictures of our own, drawn at the screen's pixel ratio.
-QIcon DesenharIcone(int desenho, int lado = 24)
-{
-    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(QSize(lado, lado) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor tinta(0x33, 0x4d, 0x80);
-    p.setPen(QPen(tinta, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QRectF r(4, 4, lado - 8, lado - 8);
-    auto seta = [&](bool esquerda) {
-        QPainterPath arco;
-        const int inicio = esquerda ? 300 : 240;
-        arco.arcMoveTo(r, inicio);
-        arco.arcTo(r, inicio, esquerda ? 240 : -240);
-        p.drawPath(arco);
-        const QPointF fim = arco.currentPosition();
-        const qreal s = esquerda ? 1 : -1;
-        p.drawLine(fim, fim + QPointF(s * 5, -1));
-        p.drawLine(fim, fim + QPointF(s * 1, 5));
-    };
-    switch (desenho) {
-    case dGirarEsquerda: seta(true); break;
-    case dGirarDireita: seta(false); break;
-    case dZoomMais:
-    case dZoomMenos:
-        p.drawEllipse(QRectF(3, 3, 13, 13));
-        p.drawLine(QPointF(14.5, 14.5), QPointF(21, 21));
-        p.drawLine(QPointF(6.5, 9.5), QPointF(12.5, 9.5));
-        if (desenho == dZoomMais)
-            p.drawLine(QPointF(9.5, 6.5), QPointF(9.5, 12.5));
-        break;
-    case dAjustar:
-        p.drawRect(QRectF(7, 7, lado - 14, lado - 14));
-        for (const QPointF &c : {QPointF(3, 3), QPointF(lado - 3, 3), QPointF(3, lado - 3), QPointF(lado - 3, lado - 3)}) {
-            const QPointF d((c.x() < lado / 2 ? 1 : -1) * 3, (c.y() < lado / 2 ? 1 : -1) * 3);
-            p.drawLine(c, c + QPointF(d.x(), 0));
-            p.drawLine(c, c + QPointF(0, d.y()));
-        }
-        break;
-    case dReal: {
-        QFont f = p.font();
-        f.setPixelSize(10);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawRect(r.adjusted(-1, 0, 1, 0));
-        p.drawText(r, Qt::AlignCenter, QStringLiteral("1:1"));
-        break;
-    }
-    case dSelecionar: {
-        QPainterPath cursor;
-        cursor.moveTo(6, 3);
-        cursor.lineTo(6, 19);
-        cursor.lineTo(10, 15);
-        cursor.lineTo(13, 21);
-        cursor.lineTo(15.5, 20);
-        cursor.lineTo(12.5, 14);
-        cursor.lineTo(18, 14);
-        cursor.closeSubpath();
-        p.setBrush(Qt::white);
-        p.drawPath(cursor);
-        break;
-    }
-    default: break;
-    }
-    return QIcon(pixmap);
-}
-
-// A sheet with every test done shows a check, one with a test missing a
-// hollow ring.
-QIcon IconeFolha(int indice)
-{
-    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(QSize(16, 16) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (indice == IconeCompleta) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x2e, 0x8b, 0x3d));
-        p.drawEllipse(QRectF(1, 1, 14, 14));
-        p.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7, 11), QPointF(11.5, 5.5)}));
-    } else {
-        p.setPen(QPen(QColor(0xc0, 0x6a, 0x00), 2.0));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(2, 2, 12, 12));
-    }
-    return QIcon(pixmap);
-}
 
 QString Instrucao(const QString &tip)
 {
@@ -298,12 +200,12 @@ void TfrmPasso3::MontarTela()
     direita->addSpacing(12);
 
     auto *grade = new QGridLayout;
-    btGirarEsquerda = BotaoImagem(QStringLiteral("btGirarEsquerda"), QStringLiteral("Girar a imagem para esquerda"), QString(), dGirarEsquerda);
-    btGirarDireita = BotaoImagem(QStringLiteral("btGirarDireita"), QStringLiteral("Girar a imagem para direita"), QString(), dGirarDireita);
-    btZoomMais = BotaoImagem(QStringLiteral("btZoomMais"), QStringLiteral("Mais Zoom"), QStringLiteral("Ctrl++"), dZoomMais);
-    btZoomMenos = BotaoImagem(QStringLiteral("btZoomMenos"), QStringLiteral("Menos Zoom"), QStringLiteral("Ctrl+-"), dZoomMenos);
-    btAjustarNaTela = BotaoImagem(QStringLiteral("btAjustarNaTela"), QStringLiteral("Ajustar a imagem na tela"), QStringLiteral("Ctrl+0"), dAjustar);
-    btTamanhoReal = BotaoImagem(QStringLiteral("btTamanhoReal"), QStringLiteral("Imagem no tamanho real"), QStringLiteral("Ctrl+1"), dReal);
+    btGirarEsquerda = BotaoImagem(QStringLiteral("btGirarEsquerda"), QStringLiteral("Girar a imagem para esquerda"), QString(), static_cast<int>(TDesenho::GirarEsquerda));
+    btGirarDireita = BotaoImagem(QStringLiteral("btGirarDireita"), QStringLiteral("Girar a imagem para direita"), QString(), static_cast<int>(TDesenho::GirarDireita));
+    btZoomMais = BotaoImagem(QStringLiteral("btZoomMais"), QStringLiteral("Mais Zoom"), QStringLiteral("Ctrl++"), static_cast<int>(TDesenho::ZoomMais));
+    btZoomMenos = BotaoImagem(QStringLiteral("btZoomMenos"), QStringLiteral("Menos Zoom"), QStringLiteral("Ctrl+-"), static_cast<int>(TDesenho::ZoomMenos));
+    btAjustarNaTela = BotaoImagem(QStringLiteral("btAjustarNaTela"), QStringLiteral("Ajustar a imagem na tela"), QStringLiteral("Ctrl+0"), static_cast<int>(TDesenho::AjustarNaTela));
+    btTamanhoReal = BotaoImagem(QStringLiteral("btTamanhoReal"), QStringLiteral("Imagem no tamanho real"), QStringLiteral("Ctrl+1"), static_cast<int>(TDesenho::TamanhoReal));
     grade->addWidget(btGirarEsquerda, 0, 0);
     grade->addWidget(btGirarDireita, 0, 1);
     grade->addWidget(btZoomMais, 1, 0);
@@ -325,7 +227,7 @@ void TfrmPasso3::MontarTela()
     imgSelect->setText(QStringLiteral("Selecionar Marcações"));
     imgSelect->setToolTip(QStringLiteral("Selecionar Marcações"));
     imgSelect->setAccessibleName(QStringLiteral("Selecionar Marcações"));
-    imgSelect->setIcon(DesenharIcone(dSelecionar));
+    imgSelect->setIcon(Icone(TDesenho::Selecionar));
     imgSelect->setIconSize(QSize(24, 24));
     imgSelect->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     imgSelect->setCheckable(true);
@@ -431,7 +333,7 @@ QToolButton *TfrmPasso3::BotaoImagem(const QString &nome, const QString &dica, c
 {
     auto *b = new QToolButton(this);
     b->setObjectName(nome);
-    b->setIcon(DesenharIcone(desenho));
+    b->setIcon(Icone(static_cast<TDesenho>(desenho)));
     b->setIconSize(QSize(24, 24));
     b->setAccessibleName(dica);
     b->setToolTip(atalho.isEmpty() ? dica : dica + QStringLiteral(" (") + atalho + QLatin1Char(')'));
@@ -559,11 +461,12 @@ void TfrmPasso3::AjustaIconesLista()
             const TFolhaDeTeste *folha = FolhaDoNode(node);
             if (folha == nullptr)
                 continue;
-            const int icone = folha->EstaCompleta() ? IconeCompleta : IconeIncompleta;
-            node->setData(0, Qt::UserRole + 1, icone);
-            node->setIcon(0, IconeFolha(icone));
+            const bool completa = folha->EstaCompleta();
+            // 0 complete, 1 missing a test: the icon's index, as tests read it.
+            node->setData(0, Qt::UserRole + 1, completa ? 0 : 1);
+            node->setIcon(0, Icone(completa ? TDesenho::FolhaCompleta : TDesenho::FolhaIncompleta));
             node->setData(0, Qt::AccessibleDescriptionRole,
-                          icone == IconeCompleta ? QStringLiteral("Completa") : QStringLiteral("Incompleta"));
+                          completa ? QStringLiteral("Completa") : QStringLiteral("Incompleta"));
         }
     }
 }
