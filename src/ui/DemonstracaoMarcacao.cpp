@@ -60,11 +60,7 @@ QString TDemonstracaoMarcacao::Executar(QWidget *janela)
         if (FCandidato->GetAvaliacao() == nullptr)
             return QStringLiteral("O candidato %1 não existe.").arg(FOpcoes.Candidato);
         FWizard = std::make_unique<TfrmAdicionarTeste>(*FCandidato, janela);
-        FWizard->show();
-        FWizard->MostrarPasso(2);
-        auto *passo3 = dynamic_cast<TfrmPasso3 *>(FWizard->Pagina(2));
-        DORV_ASSERT(passo3 != nullptr, QStringLiteral("O passo 3 do assistente não é a análise."));
-        TReproducaoMarcacao reproducao(*passo3);
+        TReproducaoMarcacao reproducao(TReproducaoMarcacao::AbrirNoPasso3(*FWizard));
         reproducao.SetIntervalo(FOpcoes.IntervaloMs);
         // The examinee's own data may hold sub-tests marked by hand: they are
         // left out, and said so, as are the questions the screen asked.
@@ -82,10 +78,9 @@ QString TDemonstracaoMarcacao::Executar(QWidget *janela)
             if (!QFileInfo::exists(arquivo))
                 continue;
             ++folhasComVerdade;
-            const RFolhaVerdade verdade = RFolhaVerdade::Ler(arquivo);
-            const QString falha = reproducao.ReproduzirFolha(folha, verdade);
+            const QString falha = reproducao.ReproduzirFolhaComSuaVerdade(folha);
             if (!falha.isEmpty())
-                return QStringLiteral("Folha %1: %2").arg(folha.GetNomeArquivo(), falha);
+                return falha;
             FQtdSubtestes += reproducao.GetQtdReproduzidos();
             TLogger::GetInstance().Info(QStringLiteral("Demonstração da marcação: folha %1 marcada.").arg(folha.GetNomeArquivo()));
         }

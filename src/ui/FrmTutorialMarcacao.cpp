@@ -195,11 +195,7 @@ QString TfrmTutorialMarcacao::Reproduzir()
         FWizard->setWindowFlags(Qt::Widget);
         FWizard->SetBotoesVisiveis(false);
         FQuadro->addWidget(FWizard);
-        FWizard->show();
-        FWizard->MostrarPasso(2);
-        auto *passo3 = dynamic_cast<TfrmPasso3 *>(FWizard->Pagina(2));
-        DORV_ASSERT(passo3 != nullptr, QStringLiteral("O passo 3 do assistente não é a análise."));
-        TReproducaoMarcacao reproducao(*passo3);
+        TReproducaoMarcacao reproducao(TReproducaoMarcacao::AbrirNoPasso3(*FWizard));
         reproducao.SetIntervalo(FIntervalo);
         // The instruction is taken up at every pause of the play; what the
         // replay answered for the user goes to the log, not on top.
@@ -215,7 +211,6 @@ QString TfrmTutorialMarcacao::Reproduzir()
         for (int indice : escolha.Indices) {
             TFolhaDeTeste &folha = *folhas.GetItems(indice);
             ++numero;
-            const RFolhaVerdade verdade = RFolhaVerdade::Ler(RFolhaVerdade::ArquivoDaImagem(folha.GetNomeArquivoCompleto()));
             int ordem = 0;
             const QString cabecalho = escolha.Indices.size() > 1
                 ? QStringLiteral("Folha %1 de %2").arg(numero).arg(escolha.Indices.size())
@@ -227,11 +222,10 @@ QString TfrmTutorialMarcacao::Reproduzir()
                                       .arg(ordem)
                                       .arg(NomeTeste(s.Tipo, s.SubTipo), NomeMao(s.Mao)));
             });
-            const QString falha = reproducao.ReproduzirFolha(folha, verdade);
+            const QString falha = reproducao.ReproduzirFolhaComSuaVerdade(folha);
             if (!falha.isEmpty()) {
                 FReproducao = nullptr;
-                return falha == TReproducaoMarcacao::MensagemParada ? falha
-                                                                     : QStringLiteral("Folha %1: %2").arg(folha.GetNomeArquivo(), falha);
+                return falha;
             }
             FQtdSubtestes += reproducao.GetQtdReproduzidos();
         }

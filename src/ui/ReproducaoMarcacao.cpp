@@ -1,5 +1,6 @@
 #include "ReproducaoMarcacao.h"
 
+#include "FrmAdicionarTeste.h"
 #include "FrmPasso3.h"
 #include "Vetorizador.h"
 #include "VisualizadorFolha.h"
@@ -290,6 +291,24 @@ void TReproducaoMarcacao::Pausa(int ms) const
     laco.exec();
     if (FParar)
         Falhar(MensagemParada);
+}
+
+TfrmPasso3 &TReproducaoMarcacao::AbrirNoPasso3(TfrmAdicionarTeste &wizard)
+{
+    wizard.show();
+    wizard.MostrarPasso(2);
+    auto *passo3 = dynamic_cast<TfrmPasso3 *>(wizard.Pagina(2));
+    DORV_ASSERT(passo3 != nullptr, QStringLiteral("O passo 3 do assistente não é a análise."));
+    return *passo3;
+}
+
+QString TReproducaoMarcacao::ReproduzirFolhaComSuaVerdade(TFolhaDeTeste &folha)
+{
+    const RFolhaVerdade verdade = RFolhaVerdade::Ler(RFolhaVerdade::ArquivoDaImagem(folha.GetNomeArquivoCompleto()));
+    const QString falha = ReproduzirFolha(folha, verdade);
+    if (falha.isEmpty() || falha == MensagemParada)
+        return falha;
+    return QStringLiteral("Folha %1: %2").arg(folha.GetNomeArquivo(), falha);
 }
 
 QString TReproducaoMarcacao::ReproduzirFolha(TFolhaDeTeste &folha, const RFolhaVerdade &verdade)

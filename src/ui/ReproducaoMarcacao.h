@@ -15,6 +15,7 @@
 
 class QWidget;
 class TFolhaDeTeste;
+class TfrmAdicionarTeste;
 class TfrmPasso3;
 
 // One mark of a truth file, in pixels of the whole sheet image.
@@ -108,6 +109,11 @@ public:
     // Returns an empty text on success, otherwise the first failure: a
     // message the screen showed, or what the replay could not do or check.
     QString ReproduzirFolha(TFolhaDeTeste &folha, const RFolhaVerdade &verdade);
+    // The same with the truth file that lies beside the sheet's image; a
+    // failure comes named after the sheet's file ("Folha 1LG[1].jpg: ...").
+    QString ReproduzirFolhaComSuaVerdade(TFolhaDeTeste &folha);
+    // The wizard shown on its analysis step, where every replay plays.
+    static TfrmPasso3 &AbrirNoPasso3(TfrmAdicionarTeste &wizard);
     // The sub-tests of the last sheet left out because the assessment held
     // them already, and how many were played.
     const QStringList &GetDeixadosDeFora() const { return FDeixadosDeFora; }
