@@ -37,6 +37,21 @@
 
 namespace {
 
+// A mouse event as the user's hand makes it, sent to the widget at a point
+// of it: the one way the replay touches the screen.
+void EnviarMouse(QWidget *alvo, QEvent::Type tipo, const QPoint &posicao, Qt::MouseButton botao, Qt::MouseButtons botoes)
+{
+    QMouseEvent evento(tipo, QPointF(posicao), QPointF(alvo->mapToGlobal(posicao)), botao, botoes, Qt::NoModifier);
+    QApplication::sendEvent(alvo, &evento);
+}
+
+// Press and release of the left button at the point.
+void ClicarEm(QWidget *alvo, const QPoint &posicao)
+{
+    EnviarMouse(alvo, QEvent::MouseButtonPress, posicao, Qt::LeftButton, Qt::LeftButton);
+    EnviarMouse(alvo, QEvent::MouseButtonRelease, posicao, Qt::LeftButton, Qt::NoButton);
+}
+
 [[noreturn]] void Falhar(const QString &mensagem)
 {
     throw EAppAbstractException(mensagem);
@@ -224,12 +239,7 @@ private:
                 falha = QStringLiteral("A pergunta da resolução da imagem da folha %1 não aceita %2 dpi.").arg(FFolha).arg(FDpi);
         }
         if (falha.isEmpty()) {
-            const QPoint centro = ok->rect().center();
-            for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-                QMouseEvent evento(tipo, QPointF(centro), QPointF(ok->mapToGlobal(centro)), Qt::LeftButton,
-                                   tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-                QApplication::sendEvent(ok, &evento);
-            }
+            ClicarEm(ok, ok->rect().center());
             if (dialogo.isVisible() || dialogo.result() != QDialog::Accepted)
                 falha = QStringLiteral("A pergunta da resolução da imagem da folha %1 não aceitou a resposta de %2 dpi.")
                             .arg(FFolha)
@@ -328,13 +338,7 @@ QString TReproducaoMarcacao::ReproduzirFolha(TFolhaDeTeste &folha, const RFolhaV
         if (node == nullptr)
             Falhar(QStringLiteral("A folha %1 não está na lista.").arg(folha.GetNumeroFolhaAsString()));
         FTela.tvFolhasDeTeste->scrollToItem(node);
-        const QPoint centro = FTela.tvFolhasDeTeste->visualItemRect(node).center();
-        QWidget *lista = FTela.tvFolhasDeTeste->viewport();
-        for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent evento(tipo, centro, lista->mapToGlobal(centro), Qt::LeftButton,
-                               tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(lista, &evento);
-        }
+        ClicarEm(FTela.tvFolhasDeTeste->viewport(), FTela.tvFolhasDeTeste->visualItemRect(node).center());
         VerificarMensagens(QStringLiteral("abrir a folha"));
         if (FTela.GetFolhaAtual() != &folha)
             Falhar(QStringLiteral("A folha %1 não foi aberta.").arg(folha.GetNumeroFolhaAsString()));
@@ -568,10 +572,7 @@ QPoint TReproducaoMarcacao::NaFolha(const QPoint &pixel) const
 
 void TReproducaoMarcacao::Mouse(int tipo, const QPoint &posicao, Qt::MouseButton botao, Qt::MouseButtons botoes)
 {
-    QWidget *alvo = FTela.Visualizador()->viewport();
-    QMouseEvent evento(static_cast<QEvent::Type>(tipo), QPointF(posicao), QPointF(alvo->mapToGlobal(posicao)), botao, botoes,
-                       Qt::NoModifier);
-    QApplication::sendEvent(alvo, &evento);
+    EnviarMouse(FTela.Visualizador()->viewport(), static_cast<QEvent::Type>(tipo), posicao, botao, botoes);
 }
 
 void TReproducaoMarcacao::Arrastar(const QPoint &a, const QPoint &b)
@@ -667,14 +668,9 @@ void TReproducaoMarcacao::ClicarNoMenu(QWidget *menu, const QString &texto)
     if (!acao->isEnabled())
         Falhar(QStringLiteral("O item \"%1\" está desabilitado no menu.").arg(texto));
     const QPoint centro = m->actionGeometry(acao).center();
-    auto enviar = [&](QEvent::Type tipo, Qt::MouseButton botao, Qt::MouseButtons botoes) {
-        QMouseEvent evento(tipo, QPointF(centro), QPointF(m->mapToGlobal(centro)), botao, botoes, Qt::NoModifier);
-        QApplication::sendEvent(m, &evento);
-    };
-    enviar(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    EnviarMouse(m, QEvent::MouseMove, centro, Qt::NoButton, Qt::NoButton);
     Pausa(FIntervalo / 4);
-    enviar(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
-    enviar(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    ClicarEm(m, centro);
 }
 
 void TReproducaoMarcacao::EscolherNoMenu(TMao mao, TTiposDeTeste tipo, TSubTiposDeTeste subTipo)
@@ -768,11 +764,9 @@ qint64 TReproducaoMarcacao::ClicarBotao(QWidget *botao)
     const QPoint centro = botao->rect().center();
     qint64 tempo = 0;
     for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent evento(tipo, QPointF(centro), QPointF(botao->mapToGlobal(centro)), Qt::LeftButton,
-                           tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QElapsedTimer relogio;
         relogio.start();
-        QApplication::sendEvent(botao, &evento);
+        EnviarMouse(botao, tipo, centro, Qt::LeftButton, tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton);
         QApplication::processEvents();
         tempo = relogio.nsecsElapsed();
     }
