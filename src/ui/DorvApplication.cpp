@@ -4,9 +4,26 @@
 #include "core/General.h"
 #include "core/LoggerDataModule.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 TDorvApplication::TDorvApplication(int &argc, char **argv)
     : QApplication(argc, argv)
+    , FTradutorQt(std::make_unique<QTranslator>())
 {
+    TraduzirQt(*FTradutorQt);
+}
+
+TDorvApplication::~TDorvApplication() = default;
+
+bool TDorvApplication::TraduzirQt(QTranslator &tradutor)
+{
+    const QLocale portugues(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(portugues);
+    if (!tradutor.load(portugues, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&tradutor);
 }
 
 bool TDorvApplication::notify(QObject *receiver, QEvent *event)
