@@ -1,11 +1,13 @@
 #include "FrmPasso2.h"
 
 #include "AcaoSegura.h"
+#include "DialogoAbrirFolha.h"
 #include "FrmResolucaoImagem.h"
 #include "ImagemFolha.h"
-#include "VisualizadorCaptura.h"
+#include "VisualizadorFolha.h"
 
 #include "core/Configuracao.h"
+#include "core/Exceptions.h"
 #include "core/General.h"
 #include "core/Logger.h"
 #include "imagem/TarefaSemEspera.h"
@@ -14,13 +16,16 @@
 #include "model/FolhaDeTeste.h"
 #include "services/QVT2Business.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -131,6 +136,10 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
     btnExcluir->setObjectName(QStringLiteral("btnExcluir"));
     btnExcluir->setToolTip(QStringLiteral("Excluir a Folha de Teste selecionada (Alt+E)"));
     btnExcluir->setEnabled(false);
+    btnAlterarTipo = new QPushButton(QStringLiteral("Alterar &Tipo"), esquerda);
+    btnAlterarTipo->setObjectName(QStringLiteral("btnAlterarTipo"));
+    btnAlterarTipo->setToolTip(QStringLiteral("Alterar o tipo da Folha de Teste selecionada (Alt+T)"));
+    btnAlterarTipo->setEnabled(false);
     btnAdicionar = new QPushButton(QStringLiteral("&Adicionar"), esquerda);
     btnAdicionar->setObjectName(QStringLiteral("btnAdicionar"));
     btnAdicionar->setToolTip(QStringLiteral("Adiciona a Folha de Teste (Alt+A)"));
@@ -138,11 +147,12 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
     btnCancelarAquisicao->setObjectName(QStringLiteral("btnCancelarAquisicao"));
     btnCancelarAquisicao->setToolTip(QStringLiteral("Cancelar a digitalização (Alt+C)"));
     btnCancelarAquisicao->setVisible(false);
-    for (QPushButton *b : {btnNovaFolha, btnExcluir, btnAdicionar, btnCancelarAquisicao})
+    for (QPushButton *b : {btnNovaFolha, btnExcluir, btnAlterarTipo, btnAdicionar, btnCancelarAquisicao})
         b->setAccessibleDescription(b->toolTip());
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(btnNovaFolha);
     botoes->addWidget(btnExcluir);
+    botoes->addWidget(btnAlterarTipo);
     botoes->addWidget(btnAdicionar);
     botoes->addWidget(btnCancelarAquisicao);
     col->addLayout(botoes);
@@ -178,8 +188,12 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
     lblAviso->setVisible(false);
     col->addWidget(lblAviso);
 
-    ieFolha = new TVisualizadorCaptura(this);
+    // The sheet view of the analysis, only to look: no marking here.
+    ieFolha = new TVisualizadorFolha(this);
     ieFolha->setObjectName(QStringLiteral("ieFolha"));
+    ieFolha->SetModoMouse(TModoMouseFolha::Nenhum);
+    ieFolha->setToolTip(QStringLiteral("Ctrl+roda do mouse: zoom; Ctrl+0: ajustar à tela; Ctrl+1: tamanho real"));
+    connect(ieFolha, &TVisualizadorFolha::ImagemCarregada, this, &TfrmPasso2::ImagemDaFolhaCarregada);
 
     pbView = new QProgressBar(this);
     pbView->setObjectName(QStringLiteral("pbView"));
@@ -191,6 +205,13 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
     lblProgress->setMinimumWidth(40);
     lblProgress->setAccessibleName(QStringLiteral("Percentual"));
+    // Shown only while something works; the row keeps its height meanwhile.
+    for (QWidget *w : std::initializer_list<QWidget *>{pbView, lblProgress}) {
+        QSizePolicy politica = w->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(politica);
+        w->setVisible(false);
+    }
 
     auto *corpo = new QHBoxLayout;
     corpo->setContentsMargins(0, 0, 0, 0);
@@ -214,7 +235,8 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
     setTabOrder(cmbSources, btnProcurar);
     setTabOrder(btnProcurar, btnNovaFolha);
     setTabOrder(btnNovaFolha, btnExcluir);
-    setTabOrder(btnExcluir, btnAdicionar);
+    setTabOrder(btnExcluir, btnAlterarTipo);
+    setTabOrder(btnAlterarTipo, btnAdicionar);
     setTabOrder(btnAdicionar, btnCancelarAquisicao);
     setTabOrder(btnCancelarAquisicao, lvFolhasDeTeste);
     setTabOrder(lvFolhasDeTeste, ieFolha);
@@ -227,8 +249,17 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
         Vermelho(lblNumFolha, false);
         Vermelho(lblTipoFolha, false);
     });
+    tmrProgresso = new QTimer(this);
+    tmrProgresso->setObjectName(QStringLiteral("tmrProgresso"));
+    tmrProgresso->setSingleShot(true);
+    tmrProgresso->setInterval(TempoProgressoCompleto);
+    connect(tmrProgresso, &QTimer::timeout, this, &TfrmPasso2::OcultarProgresso);
 
     connect(edtNumFolha, &QLineEdit::editingFinished, this, [this] { ExecutarAcao(this, [this] { edtNumFolhaExit(); }); });
+    connect(edtNumFolha, &QLineEdit::textChanged, this, [this](const QString &texto) {
+        if (texto.toInt() != FNumeroRecusado)
+            FNumeroRecusado = 0;
+    });
     connect(edtNumFolha, &QLineEdit::returnPressed, btnAdicionar, &QPushButton::click);
     connect(cmbSources, &QComboBox::currentIndexChanged, this, [this](int i) {
         // cmbSourcesChange: the chosen entry's device is the one used.
@@ -245,6 +276,7 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
             emit AdicaoTerminada(false);
     });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { ExecutarAcao(this, [this] { btnExcluirClick(); }); });
+    connect(btnAlterarTipo, &QPushButton::clicked, this, [this] { ExecutarAcao(this, [this] { btnAlterarTipoClick(); }); });
     connect(btnNovaFolha, &QPushButton::clicked, this, [this] { ExecutarAcao(this, [this] { btnNovaFolhaClick(); }); });
     connect(btnCancelarAquisicao, &QPushButton::clicked, this, &TfrmPasso2::CancelarAquisicao);
     connect(lvFolhasDeTeste, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
@@ -257,6 +289,17 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
 // Reads run on threads nobody waits for (TarefaSemEspera): closing the
 // page drops their results.
 TfrmPasso2::~TfrmPasso2() = default;
+
+// Enter in the number field is Adicionar's (returnPressed): the wizard's
+// default button must not take it as well and try the next step.
+void TfrmPasso2::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && QApplication::focusWidget() == edtNumFolha) {
+        event->accept();
+        return;
+    }
+    TFormWizard::keyPressEvent(event);
+}
 
 QLabel *TfrmPasso2::Rotulo(const QString &texto, QWidget *buddy)
 {
@@ -381,7 +424,7 @@ void TfrmPasso2::FormShow()
 {
     PopulaListaDeScanners();
     TCandidato *candidato = GetCandidato();
-    ieFolha->Limpar();
+    LimparImagem();
     if (candidato == nullptr || candidato->GetAvaliacao() == nullptr)
         return;
     TFolhasDeTeste &folhas = candidato->GetAvaliacao()->GetFolhasDeTeste();
@@ -392,7 +435,7 @@ void TfrmPasso2::FormShow()
 
 void TfrmPasso2::FormActivate()
 {
-    ieFolha->Limpar();
+    LimparImagem();
     PopulaFolhasDeTeste();
     setEstadoDaTela(EstadoNovaFolha);
     MostrarDica();
@@ -400,8 +443,15 @@ void TfrmPasso2::FormActivate()
 
 void TfrmPasso2::MostrarDica()
 {
-    if (!FScanner->Ocupado() && FNomesDrivers.isEmpty() && ieFolha->Imagem().isNull() && !FOcupada)
+    if (!FScanner->Ocupado() && FNomesDrivers.isEmpty() && !ieFolha->TemImagem() && !ieFolha->Carregando() && !FOcupada)
         ieFolha->SetMensagem(lblDicaScanner->toolTip());
+}
+
+void TfrmPasso2::LimparImagem()
+{
+    // Also drops a read still running for the view.
+    ieFolha->Limpar();
+    ieFolha->SetMensagem(QString());
 }
 
 void TfrmPasso2::ConectarNotificacoes(TFolhaDeTeste *folha)
@@ -452,14 +502,14 @@ TFolhaDeTeste *TfrmPasso2::FolhaDaLinha(int linha) const
 void TfrmPasso2::PopulaFolhasDeTeste()
 {
     FPopulando = true;
-    ieFolha->Limpar();
+    LimparImagem();
     lvFolhasDeTeste->clear();
     TCandidato *candidato = GetCandidato();
     if (candidato != nullptr && candidato->GetAvaliacao() != nullptr) {
         TFolhasDeTeste &folhas = candidato->GetAvaliacao()->GetFolhasDeTeste();
         for (int i = 0; i < folhas.GetCount(); ++i) {
             TFolhaDeTeste *folha = folhas.GetItems(i);
-            auto *item = new QTreeWidgetItem(lvFolhasDeTeste, {QString::number(i), NomeTipo(folha->GetTipoFolha()),
+            auto *item = new QTreeWidgetItem(lvFolhasDeTeste, {QString(), NomeTipo(folha->GetTipoFolha()),
                                                                folha->GetNumeroFolhaAsString()});
             item->setTextAlignment(2, Qt::AlignCenter);
             if (FArquivosAusentes.contains(folha->GetNomeArquivoCompleto())) {
@@ -470,9 +520,18 @@ void TfrmPasso2::PopulaFolhasDeTeste()
             }
         }
     }
+    NumerarLinhas();
     lvFolhasDeTeste->setCurrentItem(nullptr);
     lvFolhasDeTeste->clearSelection();
     FPopulando = false;
+}
+
+// Rows are the assessment's sheets in order (FolhaDaLinha relies on it):
+// they read 1 to n, however the list came to be.
+void TfrmPasso2::NumerarLinhas()
+{
+    for (int i = 0; i < lvFolhasDeTeste->topLevelItemCount(); ++i)
+        lvFolhasDeTeste->topLevelItem(i)->setText(0, QString::number(i + 1));
 }
 
 void TfrmPasso2::setEstadoDaTela(int estado)
@@ -487,6 +546,7 @@ void TfrmPasso2::setEstadoDaTela(int estado)
         btnAdicionar->setEnabled(true);
         btnAdicionar->setToolTip(QStringLiteral("Adiciona a Folha de Teste (Alt+A)"));
         btnExcluir->setEnabled(false);
+        btnAlterarTipo->setEnabled(false);
         edtNumFolha->clear();
         edtNumFolha->setFocus();
         cmbTiposDeFolha->setCurrentIndex(-1);
@@ -494,6 +554,7 @@ void TfrmPasso2::setEstadoDaTela(int estado)
     } else if (estado == EstadoFolhaSelecionada) {
         btnAdicionar->setEnabled(false);
         btnExcluir->setEnabled(true);
+        btnAlterarTipo->setEnabled(true);
     }
 }
 
@@ -526,9 +587,20 @@ void TfrmPasso2::edtNumFolhaExit()
 {
     if (FEstado != EstadoNovaFolha || edtNumFolha->text().trimmed().isEmpty())
         return;
+    // Adicionar checks the number itself: leaving the field for it, or
+    // for the message Adicionar showed, says nothing more.
+    if (QApplication::focusWidget() == btnAdicionar || edtNumFolha->text().toInt() == FNumeroRecusado)
+        return;
+    VerificarNumero();
+}
+
+void TfrmPasso2::VerificarNumero()
+{
+    const int32_t numero = edtNumFolha->text().toInt();
     try {
-        TQVT2Business::VerificaSeNumeroFolhaExiste(edtNumFolha->text().toInt());
+        TQVT2Business::VerificaSeNumeroFolhaExiste(numero);
     } catch (...) {
+        FNumeroRecusado = numero;
         edtNumFolha->setFocus();
         throw;
     }
@@ -555,6 +627,7 @@ void TfrmPasso2::SetOcupada(bool ocupada)
     btnNovaFolha->setEnabled(!ocupada);
     btnAdicionar->setEnabled(!ocupada && FEstado == EstadoNovaFolha);
     btnExcluir->setEnabled(!ocupada && FEstado == EstadoFolhaSelecionada);
+    btnAlterarTipo->setEnabled(!ocupada && FEstado == EstadoFolhaSelecionada);
     lvFolhasDeTeste->setEnabled(!ocupada);
     if (ocupada)
         setCursor(Qt::BusyCursor);
@@ -574,7 +647,8 @@ void TfrmPasso2::carregarFolha()
             return;
         FAdicao = {folha->GetNumeroFolha(), folha->GetTipoFolha(), folha};
     } else {
-        edtNumFolhaExit();
+        if (!edtNumFolha->text().trimmed().isEmpty())
+            VerificarNumero();
         const int32_t numero = edtNumFolha->text().toInt();
         if (edtNumFolha->text().trimmed().isEmpty() || numero == 0) {
             Vermelho(lblNumFolha, true);
@@ -604,7 +678,7 @@ void TfrmPasso2::carregarFolha()
         btnCancelarAquisicao->setVisible(true);
         btnCancelarAquisicao->setEnabled(true);
         btnCancelarAquisicao->setFocus();
-        ieFolha->Limpar();
+        LimparImagem();
         ieFolhaProgress(0);
         FScanner->Digitalizar(parametros);
     } else {
@@ -624,13 +698,10 @@ void TfrmPasso2::AbrirArquivo()
     QString arquivo;
     if (FArquivoEscolhido) {
         arquivo = *FArquivoEscolhido;
+        TDialogoAbrirFolha::LembrarArquivo(arquivo);
     } else {
-        QFileDialog dialogo(this, QStringLiteral("Abrir a Folha"));
-        dialogo.setObjectName(QStringLiteral("dlgAbrirFolha"));
-        dialogo.setFileMode(QFileDialog::ExistingFile);
-        dialogo.setNameFilters(ImagemFolha::FiltrosAbrir());
-        if (dialogo.exec() == QDialog::Accepted)
-            arquivo = dialogo.selectedFiles().value(0);
+        TDialogoAbrirFolha dialogo(this);
+        arquivo = dialogo.Escolher();
     }
     if (arquivo.isEmpty()) {
         Finalizar(false);
@@ -707,7 +778,8 @@ void TfrmPasso2::AquisicaoTerminada(TResultadoAquisicao resultado, const QImage 
 void TfrmPasso2::ImagemObtida(const RImagemFolhaLida &lida)
 {
     const QImage &imagem = lida.Imagem;
-    ieFolha->SetImagem(imagem);
+    LimparImagem();
+    ieFolha->SetImagem(imagem, lida.DpiX, lida.DpiY);
     bool armazenada = false;
     ExecutarAcao(this, [&] {
         TCandidato &candidato = *GetCandidato();
@@ -730,8 +802,8 @@ void TfrmPasso2::ImagemObtida(const RImagemFolhaLida &lida)
             FImagensPendentes.insert(folha, lida);
             FPopulando = true;
             item = new QTreeWidgetItem(lvFolhasDeTeste, {QString(), NomeTipo(folha->GetTipoFolha()), folha->GetNumeroFolhaAsString()});
-            item->setText(0, QString::number(lvFolhasDeTeste->topLevelItemCount()));
             item->setTextAlignment(2, Qt::AlignCenter);
+            NumerarLinhas();
             FPopulando = false;
             TQVT2Business::SaveCandidato(candidato);
             FImagensPendentes.remove(folha);
@@ -762,9 +834,11 @@ void TfrmPasso2::Finalizar(bool armazenada)
     btnCancelarAquisicao->setVisible(false);
     SetNextButtonIsEnable(true);
     SetPreviousButtonIsEnable(true);
-    pbView->setRange(0, 100);
-    pbView->setValue(0);
-    lblProgress->setText(QStringLiteral("0%"));
+    // The bar ends full when the image came, and goes at once otherwise.
+    if (armazenada)
+        ieFolhaProgress(100);
+    else
+        OcultarProgresso();
     if (FEstado == EstadoNovaFolha)
         edtNumFolha->setFocus();
     emit AdicaoTerminada(armazenada);
@@ -800,8 +874,10 @@ void TfrmPasso2::lvFolhasDeTesteSelectItem(int linha)
 void TfrmPasso2::ExibirImagemDaFolha(TFolhaDeTeste *folha)
 {
     const QString caminho = folha->GetNomeArquivoCompleto();
-    const int carregamento = ++FCarregamento;
+    // Whatever the view showed or was reading belongs to another sheet.
+    LimparImagem();
     if (!QFileInfo::exists(caminho)) {
+        OcultarProgresso();
         ieFolha->SetMensagem(QStringLiteral("O arquivo [%1] não existe.\nExclua a folha ou carregue a imagem novamente "
                                             "(botão Adicionar).")
                                  .arg(caminho));
@@ -811,24 +887,18 @@ void TfrmPasso2::ExibirImagemDaFolha(TFolhaDeTeste *folha)
         return;
     }
     ieFolhaProgress(-1);
-    // A preview: the decoder reduces the image while it decodes.
-    LeitorImagemFolha::ROpcoes opcoes;
-    opcoes.Previa = ieFolha->size() * ieFolha->devicePixelRatioF();
-    auto lida = std::make_shared<RImagemFolhaLida>();
-    TarefaSemEspera::Iniciar(
-        this, [caminho, opcoes, lida] { *lida = LeitorImagemFolha::LerArquivo(caminho, opcoes); },
-        [this, caminho, lida, carregamento](bool concluida) {
-            if (carregamento != FCarregamento)
-                return; // another sheet was chosen meanwhile
-            if (!concluida)
-                *lida = LeituraEsgotada(caminho);
-            if (lida->Valida())
-                ieFolha->SetImagem(lida->Imagem);
-            else
-                ieFolha->SetMensagem(lida->Erro);
-            ieFolhaProgress(100);
-            emit ImagemExibida();
-        });
+    ieFolha->AbrirArquivo(caminho);
+}
+
+void TfrmPasso2::ImagemDaFolhaCarregada(bool sucesso)
+{
+    if (sucesso) {
+        ieFolhaProgress(100);
+    } else {
+        OcultarProgresso();
+        ieFolha->SetMensagem(ieFolha->GetErroCarregamento());
+    }
+    emit ImagemExibida();
 }
 
 void TfrmPasso2::btnExcluirClick()
@@ -854,6 +924,123 @@ void TfrmPasso2::btnExcluirClick()
     PopulaFolhasDeTeste();
 }
 
+namespace {
+
+QString MensagemTipoComTestes(const TFolhaDeTeste &folha)
+{
+    const int n = folha.GetTestes().GetCount();
+    return QStringLiteral("O tipo da folha %1 não pode ser alterado: %2 como %3. Exclua essas análises no passo "
+                          "Análise Quantitativa (botão Excluir Análise), ou exclua a folha e adicione-a novamente.")
+        .arg(folha.GetNumeroFolhaAsString(),
+             n == 1 ? QStringLiteral("um subteste já foi analisado") : QStringLiteral("%1 subtestes já foram analisados").arg(n),
+             NomeTipo(folha.GetTipoFolha()));
+}
+
+} // namespace
+
+void TfrmPasso2::btnAlterarTipoClick()
+{
+    TFolhaDeTeste *folha = FolhaDaLinha(FLinhaSelecionada);
+    if (FOcupada || folha == nullptr || FEstado != EstadoFolhaSelecionada)
+        return;
+    // Refused before the question: the answer could change nothing.
+    if (folha->GetTestes().GetCount() > 0)
+        throw EAppBusinessException(MensagemTipoComTestes(*folha));
+    QStringList tipos;
+    for (TTipoFolha tipo : TODOS_TIPOS_FOLHA)
+        if (tipo != folha->GetTipoFolha())
+            tipos << NomeTipo(tipo);
+    QInputDialog dialogo(this);
+    dialogo.setObjectName(QStringLiteral("dlgAlterarTipo"));
+    dialogo.setWindowTitle(QStringLiteral("Alterar Tipo"));
+    dialogo.setLabelText(QStringLiteral("Novo tipo da folha %1 (hoje %2):").arg(folha->GetNumeroFolhaAsString(), NomeTipo(folha->GetTipoFolha())));
+    dialogo.setComboBoxItems(tipos);
+    dialogo.setComboBoxEditable(false);
+    // The type already picked in the page's list, when it is another one.
+    if (tipos.contains(cmbTiposDeFolha->currentText()))
+        dialogo.setTextValue(cmbTiposDeFolha->currentText());
+    dialogo.setOkButtonText(QStringLiteral("Alterar"));
+    dialogo.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (dialogo.exec() != QDialog::Accepted) {
+        cmbTiposDeFolha->setCurrentIndex(static_cast<int>(folha->GetTipoFolha()));
+        return;
+    }
+    for (TTipoFolha tipo : TODOS_TIPOS_FOLHA) {
+        if (NomeTipo(tipo) == dialogo.textValue()) {
+            AlterarTipoDaFolha(folha, tipo);
+            return;
+        }
+    }
+}
+
+void TfrmPasso2::AlterarTipoDaFolha(TFolhaDeTeste *folha, TTipoFolha novo)
+{
+    const TTipoFolha antigo = folha->GetTipoFolha();
+    if (novo == antigo)
+        return;
+    if (folha->GetTestes().GetCount() > 0)
+        throw EAppBusinessException(MensagemTipoComTestes(*folha));
+    TCandidato &candidato = *GetCandidato();
+    // The same rule as an add: one sheet of a type and number.
+    candidato.GetAvaliacao()->GetFolhasDeTeste().VerificaSeTipoFolhaExiste(folha, novo, folha->GetNumeroFolha());
+
+    const QString nomeAntigo = folha->GetNomeArquivo();
+    const QString arquivoAntigo = folha->GetNomeArquivoCompleto();
+    const bool sujaAntes = folha->Dirty;
+    const bool temImagem = QFileInfo::exists(arquivoAntigo);
+    folha->SetTipoFolha(novo);
+    TQVT2Business::DefinirNomeDoArquivo(*folha, candidato.GetID());
+    const QString arquivoNovo = folha->GetNomeArquivoCompleto();
+    auto desfazer = [&] {
+        folha->SetTipoFolha(antigo);
+        folha->SetNomeArquivo(nomeAntigo);
+        folha->Dirty = sujaAntes;
+    };
+
+    // The file goes first: a save that fails is undone, a rename that failed
+    // has changed nothing.
+    const bool renomear = temImagem && arquivoNovo != arquivoAntigo;
+    if (renomear) {
+        if (QFileInfo::exists(arquivoNovo)) {
+            desfazer();
+            throw EAppBusinessException(QStringLiteral("O tipo da folha %1 não foi alterado: já existe um arquivo [%2], que não "
+                                                       "pertence a nenhuma folha desta avaliação. Mova ou apague esse arquivo e "
+                                                       "tente novamente.")
+                                            .arg(folha->GetNumeroFolhaAsString(), arquivoNovo));
+        }
+        QFile imagem(arquivoAntigo);
+        if (!imagem.rename(arquivoNovo)) {
+            const QString erro = imagem.errorString();
+            desfazer();
+            throw EAppBusinessException(QStringLiteral("O tipo da folha %1 não foi alterado: não foi possível renomear o arquivo "
+                                                       "[%2] para [%3]. %4")
+                                            .arg(folha->GetNumeroFolhaAsString(), arquivoAntigo, arquivoNovo, erro));
+        }
+    }
+    try {
+        TQVT2Business::SaveCandidato(candidato);
+    } catch (...) {
+        if (renomear && !QFile::rename(arquivoNovo, arquivoAntigo)) {
+            // The row keeps the old type; the file is found again under the
+            // new name only by hand: say where it is.
+            TLogger::GetInstance().Error(QStringLiteral("A imagem da folha [%1] ficou com o nome [%2]: não foi possível voltar ao nome anterior.")
+                                             .arg(arquivoAntigo, arquivoNovo));
+        }
+        desfazer();
+        VerificarArquivos();
+        PopulaFolhasDeTeste();
+        setEstadoDaTela(EstadoNovaFolha);
+        throw;
+    }
+    TLogger::GetInstance().Info(QStringLiteral("Tipo da folha %1 alterado de %2 para %3; imagem [%4].")
+                                    .arg(folha->GetNumeroFolhaAsString(), NomeTipo(antigo), NomeTipo(novo), arquivoNovo));
+    const int linha = FLinhaSelecionada;
+    VerificarArquivos();
+    PopulaFolhasDeTeste();
+    // The sheet stays selected, with its new type.
+    lvFolhasDeTeste->setCurrentItem(lvFolhasDeTeste->topLevelItem(linha));
+}
+
 void TfrmPasso2::btnNovaFolhaClick()
 {
     if (FOcupada)
@@ -864,6 +1051,9 @@ void TfrmPasso2::btnNovaFolhaClick()
 
 void TfrmPasso2::ieFolhaProgress(int percentual)
 {
+    tmrProgresso->stop();
+    pbView->setVisible(true);
+    lblProgress->setVisible(true);
     if (percentual < 0) {
         pbView->setRange(0, 0); // busy: the total is not known
         lblProgress->setText(QStringLiteral("…"));
@@ -872,13 +1062,20 @@ void TfrmPasso2::ieFolhaProgress(int percentual)
     pbView->setRange(0, 100);
     pbView->setValue(percentual);
     lblProgress->setText(QStringLiteral("%1%").arg(percentual));
-    if (percentual > 97) {
-        if (!FOcupada)
-            SetPreviousButtonIsEnable(true);
-        ieFolha->setEnabled(true);
-        pbView->setValue(0);
-        lblProgress->setText(QStringLiteral("0%"));
-    }
+    // A scanner's last page report comes before the sheet is stored: the
+    // bar stays until the add ends.
+    if (percentual >= 100 && !FOcupada)
+        tmrProgresso->start();
+}
+
+void TfrmPasso2::OcultarProgresso()
+{
+    tmrProgresso->stop();
+    pbView->setVisible(false);
+    lblProgress->setVisible(false);
+    pbView->setRange(0, 100);
+    pbView->setValue(0);
+    lblProgress->clear();
 }
 
 // ------------------------------------------------------------ navigation

@@ -25,7 +25,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TAbstractObject;
 class TFolhaDeTeste;
-class TVisualizadorCaptura;
+class TVisualizadorFolha;
 
 // Step 2 of the test wizard, "Captura das Folhas": each of the six sheets
 // comes in from a scanner or an image file, gets its printed number and its
@@ -35,14 +35,19 @@ class TVisualizadorCaptura;
 //
 // Scanning and reading files never block the window: the scanner runs in
 // the helper program (TScanner), files are decoded on a worker thread, and
-// the page goes on when they answer. A sheet whose image file is missing is
-// listed and marked; it can be deleted or its image loaded again.
+// the page goes on when they answer; the progress bar shows only while they
+// work. A sheet whose image file is missing is listed and marked; it can be
+// deleted or its image loaded again. A sheet given the wrong type gets the
+// right one with "Alterar Tipo" (its image file renamed with it), as long as
+// none of its sub-tests was analysed.
 class TfrmPasso2 : public TFormWizard
 {
     Q_OBJECT
 public:
     static constexpr int TempoValidacao = 3000;
-    // The page states (the Part of the original: 0 new sheet, 2 a sheet selected).
+    // How long the full bar stays after an image arrived.
+    static constexpr int TempoProgressoCompleto = 1500;
+    // The page states: 0 a new sheet, 2 a sheet selected.
     static constexpr int EstadoNovaFolha = 0;
     static constexpr int EstadoFolhaSelecionada = 2;
 
@@ -70,6 +75,12 @@ public:
     void edtNumFolhaExit();
     void lvFolhasDeTesteSelectItem(int linha);
     void btnExcluirClick();
+    // Asks the new type of the selected sheet, then AlterarTipoDaFolha.
+    void btnAlterarTipoClick();
+    // The selected sheet takes the type, its image file the type's name, and
+    // the examinee is saved; on any failure the sheet, its row and its file
+    // stay as they were.
+    void AlterarTipoDaFolha(TFolhaDeTeste *folha, TTipoFolha novo);
     void btnNovaFolhaClick();
     void ieFolhaProgress(int percentual);
     void AfterFolhaDeTesteInsert(TAbstractObject *sender);
@@ -94,9 +105,19 @@ signals:
     // The selected sheet's image is on screen (or its absence is).
     void ImagemExibida();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QLabel *Rotulo(const QString &texto, QWidget *buddy);
     void Vermelho(QLabel *rotulo, bool vermelho);
+    // Raises the business error when a stored sheet already has the number.
+    void VerificarNumero();
+    void OcultarProgresso();
+    // Empties the view: image, message, and a read still running.
+    void LimparImagem();
+    void ImagemDaFolhaCarregada(bool sucesso);
+    void NumerarLinhas();
     void ConectarNotificacoes(TFolhaDeTeste *folha);
     void SetOcupada(bool ocupada);
     void DispositivosListados(const QList<RDispositivoScanner> &dispositivos, const QString &erro);
@@ -128,14 +149,16 @@ private:
     QLabel *lblDicaScanner;
     QPushButton *btnNovaFolha;
     QPushButton *btnExcluir;
+    QPushButton *btnAlterarTipo;
     QPushButton *btnAdicionar;
     QPushButton *btnCancelarAquisicao;
     QTreeWidget *lvFolhasDeTeste;
     QLabel *lblAviso;
     QProgressBar *pbView;
     QLabel *lblProgress;
-    TVisualizadorCaptura *ieFolha;
+    TVisualizadorFolha *ieFolha;
     QTimer *tmrValidacao;
+    QTimer *tmrProgresso;
 
     TScanner *FScanner;
     QStringList FNomesDrivers;
@@ -144,8 +167,10 @@ private:
     bool FOcupada = false;
     bool FPopulando = false;
     QStringList FArquivosAusentes;
-    int FCarregamento = 0; // which image load is current
-    int FFins = 0;         // adds ended
+    int FFins = 0; // adds ended
+    // A number found used is said once: leaving the field for the message,
+    // or after Enter already added, does not say it again.
+    int32_t FNumeroRecusado = 0;
 
     // The add under way.
     struct RAdicao
@@ -174,10 +199,11 @@ public:
     QPushButton *BotaoAdicionar() const { return btnAdicionar; }
     QPushButton *BotaoExcluir() const { return btnExcluir; }
     QPushButton *BotaoNovaFolha() const { return btnNovaFolha; }
+    QPushButton *BotaoAlterarTipo() const { return btnAlterarTipo; }
     QPushButton *BotaoCancelar() const { return btnCancelarAquisicao; }
     QTreeWidget *ListaFolhas() const { return lvFolhasDeTeste; }
     QProgressBar *Progresso() const { return pbView; }
     QLabel *RotuloProgresso() const { return lblProgress; }
-    TVisualizadorCaptura *Visualizador() const { return ieFolha; }
+    TVisualizadorFolha *Visualizador() const { return ieFolha; }
     QTimer *TimerValidacao() const { return tmrValidacao; }
 };
