@@ -953,7 +953,7 @@ void TfrmPasso2::btnAlterarTipoClick()
     QInputDialog dialogo(this);
     dialogo.setObjectName(QStringLiteral("dlgAlterarTipo"));
     dialogo.setWindowTitle(QStringLiteral("Alterar Tipo"));
-    dialogo.setLabelText(QStringLiteral("Novo tipo da folha %1 (hoje %2):").arg(folha->GetNumeroFolhaAsString(), NomeTipo(folha->GetTipoFolha())));
+    dialogo.setLabelText(QStringLiteral("Novo tipo da folha %1 (atual: %2):").arg(folha->GetNumeroFolhaAsString(), NomeTipo(folha->GetTipoFolha())));
     dialogo.setComboBoxItems(tipos);
     dialogo.setComboBoxEditable(false);
     // The type already picked in the page's list, when it is another one.

@@ -773,7 +773,7 @@ TEST_F(FrmPasso2Test, ChangingASheetsTypeRenamesItsImageAndStoresIt)
         TRespondeNovoTipo cancela{QString()};
         QTest::keyClick(p.ListaFolhas(), Qt::Key_T, Qt::AltModifier);
         EXPECT_TRUE(Esperar([&] { return cancela.Vezes() == 1; })); // a mnemonic clicks after a short animation
-        EXPECT_EQ(cancela.Pergunta, QStringLiteral("Novo tipo da folha 0000022 (hoje Lineogramas):"));
+        EXPECT_EQ(cancela.Pergunta, QStringLiteral("Novo tipo da folha 0000022 (atual: Lineogramas):"));
         EXPECT_EQ(cancela.Opcoes.size(), 5);
         EXPECT_FALSE(cancela.Opcoes.contains(QStringLiteral("Lineogramas")));
         EXPECT_EQ(ReadFileBytes(antigo), bytes);
