@@ -6,8 +6,8 @@
 // the helper program and storing it, next to `scanimage` writing the same
 // page as JPEG, in the same run. The ratios are printed at the end.
 
-#include "ui/ImagemFolha.h"
-#include "ui/Scanner.h"
+#include "ui/folha/ImagemFolha.h"
+#include "ui/scanner/Scanner.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -18,9 +18,9 @@
 #include "model/FolhaDeTeste.h"
 #include "persistence/DAOFacade.h"
 #include "services/QVT2Business.h"
-#include "ui/FrmPasso3.h"
-#include "ui/ReproducaoMarcacao.h"
-#include "ui/VisualizadorFolha.h"
+#include "ui/assistente/FrmPasso3.h"
+#include "ui/ajuda/ReproducaoMarcacao.h"
+#include "ui/folha/VisualizadorFolha.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,8 +10,8 @@
 #include "persistence/DAOFacade.h"
 #include "results/Diagnostico.h"
 #include "services/QVT2Business.h"
-#include "ui/FrmAdicionarTeste.h"
-#include "ui/FrmPasso4.h"
+#include "ui/assistente/FrmAdicionarTeste.h"
+#include "ui/assistente/FrmPasso4.h"
 
 #include <QApplication>
 #include <QDir>

@@ -18,9 +18,9 @@
 #include "model/Candidato.h"
 #include "persistence/DAOFacade.h"
 #include "services/QVT2Business.h"
-#include "ui/DorvProgram.h"
-#include "ui/FrmPrincipal.h"
-#include "ui/GridCandidatos.h"
+#include "ui/aplicacao/DorvProgram.h"
+#include "ui/principal/FrmPrincipal.h"
+#include "ui/principal/GridCandidatos.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,7 +9,7 @@
 //     hashed again before it runs, next to the same bytes fetched into
 //     memory with a bare QNetworkAccessManager.
 
-#include "ui/WebUpdate.h"
+#include "ui/atualizacao/WebUpdate.h"
 
 #include "core/General.h"
 

@@ -11,7 +11,7 @@
 //     other figures do not count).
 
 #include "imagem/LeitorImagemFolha.h"
-#include "ui/VisualizadorFolha.h"
+#include "ui/folha/VisualizadorFolha.h"
 
 #include <QApplication>
 #include <QFile>

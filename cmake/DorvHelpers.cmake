@@ -1,12 +1,17 @@
-# dorv_add_library(<folder> [DEPS targets...] [QT components...])
+# dorv_add_library(<folder> [RECURSIVE] [DEPS targets...])
 # Builds src/<folder> into the library dorv_<folder> from every source file
-# of the folder; a folder without sources yet is an interface library.
+# of the folder (and of its sub-folders with RECURSIVE); a folder without
+# sources yet is an interface library.
 function(dorv_add_library folder)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "RECURSIVE" "" "DEPS" ${ARGN})
     set(target dorv_${folder})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    file(GLOB forms CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+    set(glob GLOB)
+    if(ARG_RECURSIVE)
+        set(glob GLOB_RECURSE)
+    endif()
+    file(${glob} sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(${glob} headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    file(${glob} forms CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
     if(sources)
         add_library(${target} STATIC ${sources} ${headers} ${forms})
         target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -1,11 +1,11 @@
 #include "core/Exceptions.h"
 #include "core/General.h"
 #include "core/TravaInstalacao.h"
-#include "ui/DemonstracaoMarcacao.h"
-#include "ui/DorvApplication.h"
-#include "ui/DorvProgram.h"
-#include "ui/MessageBoxPresenter.h"
-#include "ui/SingleInstance.h"
+#include "ui/ajuda/DemonstracaoMarcacao.h"
+#include "ui/aplicacao/DorvApplication.h"
+#include "ui/aplicacao/DorvProgram.h"
+#include "ui/aplicacao/MessageBoxPresenter.h"
+#include "ui/aplicacao/SingleInstance.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "ui/DorvApplication.h"
+#include "ui/aplicacao/DorvApplication.h"
 
 #include <gtest/gtest.h>
 

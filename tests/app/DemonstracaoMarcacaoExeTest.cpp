@@ -3,7 +3,7 @@
 
 #include "TestSupport.h"
 
-#include "ui/SingleInstance.h"
+#include "ui/aplicacao/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDir>

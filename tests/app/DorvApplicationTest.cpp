@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "ui/DorvApplication.h"
+#include "ui/aplicacao/DorvApplication.h"
 
 #include <gtest/gtest.h>
 

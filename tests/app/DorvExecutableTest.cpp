@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "ui/SingleInstance.h"
+#include "ui/aplicacao/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -8,8 +8,8 @@
 #include "core/LoggingConfigurator.h"
 #include "model/ModelExceptions.h"
 #include "persistence/DBError.h"
-#include "ui/DorvProgram.h"
-#include "ui/SingleInstance.h"
+#include "ui/aplicacao/DorvProgram.h"
+#include "ui/aplicacao/SingleInstance.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -191,10 +191,12 @@ TEST_P(ProgramFailureTest, EscapedExceptionIsLoggedShownAndEndsTheProgramUnlessB
         EXPECT_FALSE(stack.isEmpty());
         // Frames name their source files only where the build keeps line
         // information (not in Release).
-        if (PilhaNomeiaArquivos())
+        if (PilhaNomeiaArquivos()) {
             EXPECT_TRUE(stack.contains(QStringLiteral("ProgramTest.cpp"))) << "frames of the code that raised it: " << stack.toStdString();
-    } else
+        }
+    } else {
         EXPECT_TRUE(stack.isEmpty()) << stack.toStdString();
+    }
 
     ASSERT_EQ(FPresenter->Mensagens().size(), 1u);
     EXPECT_EQ(FPresenter->Mensagens()[0].Texto, c.Shown);

@@ -16,8 +16,8 @@
 #include "persistence/CodigosArmazenados.h"
 #include "persistence/DAOFacade.h"
 #include "services/QVT2Business.h"
-#include "ui/FrmPasso3.h"
-#include "ui/ReproducaoMarcacao.h"
+#include "ui/assistente/FrmPasso3.h"
+#include "ui/ajuda/ReproducaoMarcacao.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,10 +10,10 @@
 #include "model/Candidato.h"
 #include "model/FolhaDeTeste.h"
 #include "services/QVT2Business.h"
-#include "ui/ControlesTeclado.h"
-#include "ui/FrmAdicionarTeste.h"
-#include "ui/FrmPasso1.h"
-#include "ui/FrmPrincipal.h"
+#include "ui/aplicacao/ControlesTeclado.h"
+#include "ui/assistente/FrmAdicionarTeste.h"
+#include "ui/assistente/FrmPasso1.h"
+#include "ui/principal/FrmPrincipal.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

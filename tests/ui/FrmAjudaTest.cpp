@@ -4,9 +4,9 @@
 
 #include "core/Configuracao.h"
 #include "core/General.h"
-#include "ui/Ajuda.h"
-#include "ui/FrmAjuda.h"
-#include "ui/FrmVideos.h"
+#include "ui/ajuda/Ajuda.h"
+#include "ui/ajuda/FrmAjuda.h"
+#include "ui/ajuda/FrmVideos.h"
 
 #include <QApplication>
 #include <QListWidget>

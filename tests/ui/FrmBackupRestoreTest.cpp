@@ -1,7 +1,7 @@
 #include "../services/InstalacaoTeste.h"
 
 #include "services/ProcessoBackup.h"
-#include "ui/FrmBackupRestore.h"
+#include "ui/principal/FrmBackupRestore.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -10,14 +10,14 @@
 #include "model/FolhaDeTeste.h"
 #include "model/Interpretacao.h"
 #include "services/QVT2Business.h"
-#include "ui/DialogoAbrirFolha.h"
-#include "ui/DorvApplication.h"
-#include "ui/FrmAdicionarTeste.h"
-#include "ui/FrmPasso2.h"
-#include "ui/FrmResolucaoImagem.h"
-#include "ui/ImagemFolha.h"
-#include "ui/Scanner.h"
-#include "ui/VisualizadorFolha.h"
+#include "ui/folha/DialogoAbrirFolha.h"
+#include "ui/aplicacao/DorvApplication.h"
+#include "ui/assistente/FrmAdicionarTeste.h"
+#include "ui/assistente/FrmPasso2.h"
+#include "ui/folha/FrmResolucaoImagem.h"
+#include "ui/folha/ImagemFolha.h"
+#include "ui/scanner/Scanner.h"
+#include "ui/folha/VisualizadorFolha.h"
 
 #include <QAbstractScrollArea>
 #include <cmath>

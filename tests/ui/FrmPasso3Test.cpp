@@ -5,7 +5,7 @@
 #include "model/Teste.h"
 #include "persistence/PersistenceTestSupport.h"
 #include "services/QVT2Business.h"
-#include "ui/FrmAdicionarTeste.h"
+#include "ui/assistente/FrmAdicionarTeste.h"
 
 #include <QKeyEvent>
 #include <QLabel>

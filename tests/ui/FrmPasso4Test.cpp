@@ -8,8 +8,8 @@
 #include "model/Interpretacao.h"
 #include "results/Diagnostico.h"
 #include "results/Impressao.h"
-#include "ui/FrmAdicionarTeste.h"
-#include "ui/FrmPasso4.h"
+#include "ui/assistente/FrmAdicionarTeste.h"
+#include "ui/assistente/FrmPasso4.h"
 
 #include <QLabel>
 #include <QLineEdit>

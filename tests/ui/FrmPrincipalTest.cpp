@@ -11,13 +11,13 @@
 #include "model/Candidato.h"
 #include "model/Grupo.h"
 #include "services/QVT2Business.h"
-#include "ui/FrmAdicionarTeste.h"
-#include "ui/FrmMensagemCPF.h"
-#include "ui/FrmPrincipal.h"
-#include "ui/FrmVideos.h"
-#include "ui/VerInfo.h"
-#include "ui/WebUpdate.h"
-#include "ui/GridCandidatos.h"
+#include "ui/assistente/FrmAdicionarTeste.h"
+#include "ui/principal/FrmMensagemCPF.h"
+#include "ui/principal/FrmPrincipal.h"
+#include "ui/ajuda/FrmVideos.h"
+#include "ui/aplicacao/VerInfo.h"
+#include "ui/atualizacao/WebUpdate.h"
+#include "ui/principal/GridCandidatos.h"
 
 #include <QSignalSpy>
 #include <QCheckBox>

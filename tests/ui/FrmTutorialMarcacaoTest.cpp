@@ -14,12 +14,12 @@
 #include "model/Teste.h"
 #include "persistence/DAOFacade.h"
 #include "services/QVT2Business.h"
-#include "ui/FrmAdicionarTeste.h"
-#include "ui/FrmPasso3.h"
-#include "ui/FrmTutorialMarcacao.h"
-#include "ui/FrmVideos.h"
-#include "ui/ReproducaoMarcacao.h"
-#include "ui/VisualizadorFolha.h"
+#include "ui/assistente/FrmAdicionarTeste.h"
+#include "ui/assistente/FrmPasso3.h"
+#include "ui/ajuda/FrmTutorialMarcacao.h"
+#include "ui/ajuda/FrmVideos.h"
+#include "ui/ajuda/ReproducaoMarcacao.h"
+#include "ui/folha/VisualizadorFolha.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "core/Configuracao.h"
-#include "ui/Ajuda.h"
-#include "ui/FrmVideos.h"
+#include "ui/ajuda/Ajuda.h"
+#include "ui/ajuda/FrmVideos.h"
 
 #include <QFile>
 #include <QPushButton>

@@ -8,9 +8,9 @@
 #include "SaneDeTeste.h"
 
 #include "imagem/LeitorImagemFolha.h"
-#include "ui/FrmAdicionarTeste.h"
-#include "ui/FrmPasso2.h"
-#include "ui/FrmResolucaoImagem.h"
+#include "ui/assistente/FrmAdicionarTeste.h"
+#include "ui/assistente/FrmPasso2.h"
+#include "ui/folha/FrmResolucaoImagem.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "ui/ImagemFolha.h"
-#include "ui/UiExceptions.h"
+#include "ui/folha/ImagemFolha.h"
+#include "ui/aplicacao/UiExceptions.h"
 #include "core/Exceptions.h"
 #include "imagem/LeitorImagemFolha.h"
 

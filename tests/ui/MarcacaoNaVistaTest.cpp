@@ -15,7 +15,7 @@
 #include "analysis/TesteController.h"
 #include "core/Exceptions.h"
 #include "geometry/PoliLinha.h"
-#include "ui/Vetorizador.h"
+#include "ui/folha/Vetorizador.h"
 
 #include <QPainter>
 

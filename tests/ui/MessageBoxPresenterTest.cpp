@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "ui/MessageBoxPresenter.h"
+#include "ui/aplicacao/MessageBoxPresenter.h"
 
 #include <QAbstractButton>
 #include <QApplication>

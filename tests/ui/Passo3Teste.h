@@ -10,9 +10,9 @@
 #include "model/Avaliacao.h"
 #include "model/Candidato.h"
 #include "model/FolhaDeTeste.h"
-#include "ui/FrmPasso3.h"
-#include "ui/Vetorizador.h"
-#include "ui/VisualizadorFolha.h"
+#include "ui/assistente/FrmPasso3.h"
+#include "ui/folha/Vetorizador.h"
+#include "ui/folha/VisualizadorFolha.h"
 
 #include <QAbstractButton>
 #include <QApplication>

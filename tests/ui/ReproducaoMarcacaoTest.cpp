@@ -4,7 +4,7 @@
 
 #include "analysis/FolhaDeTesteController.h"
 #include "model/Teste.h"
-#include "ui/ReproducaoMarcacao.h"
+#include "ui/ajuda/ReproducaoMarcacao.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 // Answers the resolution question (TfrmResolucaoImagem) whenever it opens,
 // from a timer: with a value, or cancels it (0).
 
-#include "ui/FrmResolucaoImagem.h"
+#include "ui/folha/FrmResolucaoImagem.h"
 
 #include <QApplication>
 #include <QLabel>

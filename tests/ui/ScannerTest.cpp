@@ -1,6 +1,6 @@
 #include "SaneDeTeste.h"
 
-#include "ui/Scanner.h"
+#include "ui/scanner/Scanner.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

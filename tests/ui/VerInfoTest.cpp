@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "ui/VerInfo.h"
+#include "ui/aplicacao/VerInfo.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

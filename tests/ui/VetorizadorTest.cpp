@@ -6,7 +6,7 @@
 #include "geometry/Ponto.h"
 #include "geometry/Quadrado.h"
 #include "geometry/Reta.h"
-#include "ui/Vetorizador.h"
+#include "ui/folha/Vetorizador.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 
 #include "core/Configuracao.h"
-#include "ui/VisualizadorFolha.h"
+#include "ui/folha/VisualizadorFolha.h"
 
 #include <QApplication>
 #include <QMouseEvent>

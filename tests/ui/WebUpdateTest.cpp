@@ -5,7 +5,7 @@
 
 #include "core/General.h"
 #include "core/LoggingConfigurator.h"
-#include "ui/WebUpdate.h"
+#include "ui/atualizacao/WebUpdate.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -6,7 +6,7 @@
 #include "model/Interpretacao.h"
 #include "results/Diagnostico.h"
 #include "results/FolhaRegistro.h"
-#include "ui/ImpressaoPreview.h"
+#include "ui/assistente/ImpressaoPreview.h"
 
 #include <QApplication>
 #include <QPainter>
