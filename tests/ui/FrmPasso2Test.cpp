@@ -1,5 +1,6 @@
 #include "../services/InstalacaoNegocio.h"
 #include "JanelasTeste.h"
+#include "RespondeResolucao.h"
 #include "SaneDeTeste.h"
 
 #include "persistence/ArvoreDeTeste.h"
@@ -87,37 +88,6 @@ QString ImagemDeFolha(const QString &pasta, const QString &nome, int dpi)
     }
     return arquivo;
 }
-
-// Answers the resolution question when it opens: a value, or cancel (0).
-class TRespondeResolucao
-{
-public:
-    explicit TRespondeResolucao(int resposta) : FResposta(resposta)
-    {
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            auto *d = qobject_cast<TfrmResolucaoImagem *>(QApplication::activeModalWidget());
-            if (d == nullptr)
-                return;
-            Proposta = d->Resolucao();
-            Texto = d->findChild<QLabel *>(QStringLiteral("lblExplicacao"))->text();
-            ++Vezes;
-            if (FResposta > 0) {
-                d->Campo()->setValue(FResposta);
-                d->accept();
-            } else {
-                d->reject();
-            }
-        });
-        FTimer.start(20);
-    }
-    int Vezes = 0;
-    int Proposta = 0;
-    QString Texto;
-
-private:
-    int FResposta;
-    QTimer FTimer;
-};
 
 class FrmPasso2Test : public ::testing::Test
 {

@@ -2,6 +2,9 @@
 
 #include "ui/assistente/FrmAdicionarTeste.h"
 
+#include <QLabel>
+#include <QRadioButton>
+
 TFormWizard::TFormWizard(QWidget *parent)
     : QWidget(parent)
 {
@@ -34,4 +37,23 @@ void TFormWizard::SetPreviousButtonIsVisible(bool b)
 {
     if (FWizard)
         FWizard->SetPreviousButtonIsVisible(b);
+}
+
+QLabel *TFormWizard::CriarRotulo(const QString &texto, QWidget *campo)
+{
+    auto *l = new QLabel(texto, campo->parentWidget());
+    l->setBuddy(campo);
+    if (!qobject_cast<QRadioButton *>(campo) && campo->accessibleName().isEmpty())
+        campo->setAccessibleName(texto);
+    MarcarVermelho(l, false);
+    return l;
+}
+
+void TFormWizard::MarcarVermelho(QLabel *rotulo, bool vermelho)
+{
+    if (rotulo == nullptr)
+        return;
+    QPalette pal = rotulo->palette();
+    pal.setColor(QPalette::WindowText, vermelho ? QColor(Qt::red) : QColor(Qt::black));
+    rotulo->setPalette(pal);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+
 class TCandidato;
 class TfrmAdicionarTeste;
 
@@ -76,4 +78,11 @@ public:
 
 private:
     TfrmAdicionarTeste *FWizard = nullptr;
+protected:
+    // A field's label: the field is its buddy and, unless it names itself
+    // (a radio button's caption), takes the label's text as its name.
+    static QLabel *CriarRotulo(const QString &texto, QWidget *campo);
+    // Red for a field the user must fill in or correct, black otherwise.
+    static void MarcarVermelho(QLabel *rotulo, bool vermelho);
+
 };

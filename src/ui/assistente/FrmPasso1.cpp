@@ -340,21 +340,14 @@ TfrmPasso1::TfrmPasso1(QWidget *parent)
 
 QLabel *TfrmPasso1::Rotulo(const QString &nome, const QString &texto, QWidget *buddy)
 {
-    auto *l = new QLabel(texto, buddy->parentWidget());
-    l->setBuddy(buddy);
+    QLabel *l = CriarRotulo(texto, buddy);
     if (!nome.startsWith(QLatin1Char('#'))) {
         l->setObjectName(QStringLiteral("lbl") + nome);
         FRotulos.insert(nome, l);
     } else {
         l->setObjectName(QStringLiteral("lbl") + nome.mid(1));
     }
-    // Radio buttons keep their own captions as names; inputs take the label's.
-    if (!qobject_cast<QRadioButton *>(buddy) && buddy->accessibleName().isEmpty())
-        buddy->setAccessibleName(texto);
     FTodosRotulos << l;
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    l->setPalette(pal);
     return l;
 }
 
@@ -575,20 +568,13 @@ bool TfrmPasso1::ValidarData(const QString &dia, const QString &mes, const QStri
 
 void TfrmPasso1::Vermelho(QLabel *rotulo)
 {
-    if (!rotulo)
-        return;
-    QPalette pal = rotulo->palette();
-    pal.setColor(QPalette::WindowText, Qt::red);
-    rotulo->setPalette(pal);
+    MarcarVermelho(rotulo, true);
 }
 
 void TfrmPasso1::TodosPretos()
 {
-    for (QLabel *l : std::as_const(FTodosRotulos)) {
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, Qt::black);
-        l->setPalette(pal);
-    }
+    for (QLabel *l : std::as_const(FTodosRotulos))
+        MarcarVermelho(l, false);
 }
 
 bool TfrmPasso1::ValidarCampos()
@@ -648,9 +634,7 @@ void TfrmPasso1::exibeIdade()
             Vermelho(rotulo);
         return;
     }
-    QPalette pal = rotulo->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    rotulo->setPalette(pal);
+    MarcarVermelho(rotulo, false);
     edtIdade->setText(QString::number(idade));
 }
 

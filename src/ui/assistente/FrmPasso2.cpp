@@ -80,14 +80,14 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
     edtNumFolha->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,7}")), edtNumFolha));
     edtNumFolha->setToolTip(QStringLiteral("Digitar o número localizado no canto inferior direito da folha"));
     edtNumFolha->setAccessibleDescription(edtNumFolha->toolTip());
-    lblNumFolha = Rotulo(QStringLiteral("Número da Folha:"), edtNumFolha);
+    lblNumFolha = CriarRotulo(QStringLiteral("Número da Folha:"), edtNumFolha);
 
     cmbTiposDeFolha = new QComboBox(esquerda);
     cmbTiposDeFolha->setObjectName(QStringLiteral("cmbTiposDeFolha"));
     for (TTipoFolha tipo : TODOS_TIPOS_FOLHA)
         cmbTiposDeFolha->addItem(NomeTipo(tipo));
     cmbTiposDeFolha->setCurrentIndex(-1);
-    lblTipoFolha = Rotulo(QStringLiteral("Tipo de Folha:"), cmbTiposDeFolha);
+    lblTipoFolha = CriarRotulo(QStringLiteral("Tipo de Folha:"), cmbTiposDeFolha);
     // Label beside field: the window's height is short for this column.
     auto *campos = new QFormLayout;
     campos->setContentsMargins(0, 0, 0, 0);
@@ -112,7 +112,7 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
     cmbSources->setObjectName(QStringLiteral("cmbSources"));
     cmbSources->setToolTip(QStringLiteral("Escolha com qual scaner será feita a captura da folha"));
     cmbSources->setAccessibleDescription(cmbSources->toolTip());
-    lblSources = Rotulo(QStringLiteral("Escolha o Scanner:"), cmbSources);
+    lblSources = CriarRotulo(QStringLiteral("Escolha o Scanner:"), cmbSources);
     btnProcurar = new QPushButton(QStringLiteral("Procurar"), grpAcao);
     btnProcurar->setObjectName(QStringLiteral("btnProcurar"));
     btnProcurar->setToolTip(QStringLiteral("Procurar os scanners novamente"));
@@ -246,8 +246,8 @@ TfrmPasso2::TfrmPasso2(QWidget *parent) : TFormWizard(parent)
     tmrValidacao->setSingleShot(true);
     tmrValidacao->setInterval(TempoValidacao);
     connect(tmrValidacao, &QTimer::timeout, this, [this] {
-        Vermelho(lblNumFolha, false);
-        Vermelho(lblTipoFolha, false);
+        MarcarVermelho(lblNumFolha, false);
+        MarcarVermelho(lblTipoFolha, false);
     });
     tmrProgresso = new QTimer(this);
     tmrProgresso->setObjectName(QStringLiteral("tmrProgresso"));
@@ -301,20 +301,6 @@ void TfrmPasso2::keyPressEvent(QKeyEvent *event)
     TFormWizard::keyPressEvent(event);
 }
 
-QLabel *TfrmPasso2::Rotulo(const QString &texto, QWidget *buddy)
-{
-    auto *l = new QLabel(texto, buddy->parentWidget());
-    l->setBuddy(buddy);
-    buddy->setAccessibleName(texto);
-    return l;
-}
-
-void TfrmPasso2::Vermelho(QLabel *rotulo, bool vermelho)
-{
-    QPalette pal = rotulo->palette();
-    pal.setColor(QPalette::WindowText, vermelho ? QColor(Qt::red) : QColor(Qt::black));
-    rotulo->setPalette(pal);
-}
 
 QString TfrmPasso2::GetCaption() const
 {
@@ -390,7 +376,7 @@ void TfrmPasso2::DispositivosListados(const QList<RDispositivoScanner> &disposit
         lblDicaScanner->setVisible(true);
         MostrarDica();
     } else {
-        Vermelho(lblSources, false);
+        MarcarVermelho(lblSources, false);
         lblDicaScanner->setVisible(false);
         const int ultimo = FNomesDrivers.indexOf(TScanner::UltimoDispositivo());
         cmbSources->setCurrentIndex(ultimo >= 0 ? ultimo : 0);
@@ -651,14 +637,14 @@ void TfrmPasso2::carregarFolha()
             VerificarNumero();
         const int32_t numero = edtNumFolha->text().toInt();
         if (edtNumFolha->text().trimmed().isEmpty() || numero == 0) {
-            Vermelho(lblNumFolha, true);
+            MarcarVermelho(lblNumFolha, true);
             tmrValidacao->start();
             edtNumFolha->setFocus();
             return;
         }
         edtNumFolha->setText(QStringLiteral("%1").arg(numero, 7, 10, QLatin1Char('0')));
         if (cmbTiposDeFolha->currentIndex() < 0) {
-            Vermelho(lblTipoFolha, true);
+            MarcarVermelho(lblTipoFolha, true);
             tmrValidacao->start();
             cmbTiposDeFolha->setFocus();
             return;

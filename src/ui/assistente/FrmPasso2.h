@@ -109,8 +109,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QLabel *Rotulo(const QString &texto, QWidget *buddy);
-    void Vermelho(QLabel *rotulo, bool vermelho);
     // Raises the business error when a stored sheet already has the number.
     void VerificarNumero();
     void OcultarProgresso();
