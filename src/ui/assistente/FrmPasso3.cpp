@@ -566,20 +566,18 @@ void TfrmPasso3::setEstadoDoTeste(uint8_t estado)
         imgSelect->setEnabled(b[bSelecionar]);
         btAjustarElemento2->setEnabled(b[bSelecionar]);
     }
-    switch (estado) {
-    case EstadoFolhaAberta:
-        AnaliseTIP->setText(Instrucao(QStringLiteral(
-            "Selecione a área correspondente ao teste que será analisado.\rClique com o botão esquerdo do mouse no canto superior esquerdo e leve o mouse até o canto inferior direito e solte o botão. Note que um retângulo pontilhado irá delimitar a área selecionada.")));
-        break;
-    case EstadoAreaSelecionada:
-        AnaliseTIP->setText(Instrucao(QStringLiteral(
-            "Defina qual o teste será analisado.\rClique com o botão direito do mouse sobre a área selecionada e indique qual a mão e, em seguida, qual o teste. Quando a opção estiver desabilitada, o teste já foi analisado.")));
-        break;
-    case EstadoSemFolha:
-        AnaliseTIP->setText(QStringLiteral("Selecione no painel à esquerda a folha que você irá analisar."));
-        break;
-    default: break;
-    }
+    // The instruction of the states that have one of their own; the others
+    // show the marking's own instruction.
+    static const std::pair<uint8_t, QString> instrucoes[] = {
+        {EstadoFolhaAberta,
+         QStringLiteral("Selecione a área correspondente ao teste que será analisado.\rClique com o botão esquerdo do mouse no canto superior esquerdo e leve o mouse até o canto inferior direito e solte o botão. Note que um retângulo pontilhado irá delimitar a área selecionada.")},
+        {EstadoAreaSelecionada,
+         QStringLiteral("Defina qual o teste será analisado.\rClique com o botão direito do mouse sobre a área selecionada e indique qual a mão e, em seguida, qual o teste. Quando a opção estiver desabilitada, o teste já foi analisado.")},
+        {EstadoSemFolha, QStringLiteral("Selecione no painel à esquerda a folha que você irá analisar.")},
+    };
+    for (const auto &[e, texto] : instrucoes)
+        if (e == estado)
+            AnaliseTIP->setText(Instrucao(texto));
 }
 
 void TfrmPasso3::ajustarBotoesEMenu()
