@@ -136,6 +136,12 @@ TEST_F(FrmPrincipalTest, StartsOnTheDemonstrationDataWithTheGroupTreeAndStatusBa
     EXPECT_EQ(FJanela->PainelStatus(1)->text(), TfrmPrincipal::NomeFabricante);
     EXPECT_EQ(FJanela->PainelStatus(2)->text(), QStringLiteral("Dorv " DORV_VERSION));
     EXPECT_EQ(FJanela->PainelStatus(3)->text(), TfrmPrincipal::Creditos[0]);
+    // At the default size every panel shows its text whole, and tells it
+    // whole in its tooltip when narrower.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(FJanela->PainelStatus(i)->Inteiro()) << i << " " << FJanela->PainelStatus(i)->text().toStdString();
+        EXPECT_EQ(FJanela->PainelStatus(i)->toolTip(), FJanela->PainelStatus(i)->text());
+    }
     EXPECT_FALSE(FJanela->PainelGruposVisivel());
 
     // Shift+click on the status bar walks through the credits and wraps.

@@ -3,6 +3,7 @@
 #include "ui/aplicacao/AcaoSegura.h"
 #include "ui/ajuda/Ajuda.h"
 #include "ui/aplicacao/Desenhos.h"
+#include "ui/aplicacao/RotuloElidido.h"
 #include "ui/assistente/FrmAdicionarTeste.h"
 #include "ui/principal/FrmBackupRestore.h"
 #include "ui/principal/FrmMensagemCPF.h"
@@ -208,12 +209,12 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
     auto *barra = new QStatusBar(this);
     barra->setObjectName(QStringLiteral("sbQVT2"));
     barra->setSizeGripEnabled(true);
-    const int pesos[4] = {30, 20, 20, 30};
+    // The credits are the longest text: at the default size every panel
+    // shows its text whole; narrower, each ends in "…" with its tooltip.
+    const int pesos[4] = {25, 20, 15, 40};
     for (int i = 0; i < 4; ++i) {
-        FStatus[i] = new QLabel(barra);
+        FStatus[i] = new TRotuloElidido(barra);
         FStatus[i]->setObjectName(QStringLiteral("sbPainel%1").arg(i));
-        FStatus[i]->setMinimumWidth(40);
-        FStatus[i]->setTextFormat(Qt::PlainText);
         barra->addWidget(FStatus[i], pesos[i]);
     }
     // A press on a panel reaches the bar too: the panels take no mouse events.
@@ -1099,10 +1100,7 @@ void TfrmPrincipal::btnSairClick()
 
 void TfrmPrincipal::MostrarNoStatus(int painel, const QString &texto)
 {
-    QLabel *rotulo = FStatus[static_cast<size_t>(painel)];
-    rotulo->setText(texto);
-    // A panel too narrow for its text still tells it whole.
-    rotulo->setToolTip(texto);
+    FStatus[static_cast<size_t>(painel)]->SetTexto(texto);
 }
 
 bool TfrmPrincipal::eventFilter(QObject *watched, QEvent *event)

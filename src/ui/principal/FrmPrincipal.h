@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/aplicacao/RotuloElidido.h"
+
 #include <QMainWindow>
 #include <QTreeWidget>
 
@@ -117,7 +119,7 @@ public:
     int ModoEdicao() const { return FModoEdicao; }
     bool PainelGruposVisivel() const { return FPainelGrupos; }
     bool PainelConfiguracaoVisivel() const { return FPainelConfiguracao; }
-    QLabel *PainelStatus(int i) const { return FStatus[i]; }
+    TRotuloElidido *PainelStatus(int i) const { return FStatus[i]; }
     QMenu *MenuContexto() const { return PopupMenu1; }
     QAction *AcaoRelatorio() const { return mnuRelatorio; }
     QAction *AcaoExcluir() const { return ExcluirTeste1; }
@@ -192,5 +194,5 @@ private:
     QMenu *PopupMenu1;
     QAction *mnuRelatorio;
     QAction *ExcluirTeste1;
-    QLabel *FStatus[4];
+    TRotuloElidido *FStatus[4];
 };
