@@ -24,7 +24,9 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QToolButton>
 #include <QWindow>
 #include <QPushButton>
@@ -254,4 +256,14 @@ TEST_F(TutorialMarcacao, WithoutTheDemonstrationSheetsItSaysWhereTheyShouldBe)
     const QString copia = tutorial.PastaDemonstracao();
     tutorial.close();
     VerificarDevolvido(copia);
+}
+
+// On a small screen the window keeps within its free area: nothing of its
+// bottom is cut off.
+TEST(TutorialMarcacaoJanela, NeverOpensLargerThanTheScreensFreeArea)
+{
+    TfrmTutorialMarcacao tutorial(TTipoFolha::Lineogramas, QStringLiteral("Lineogramas"));
+    const QRect livre = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(tutorial.width(), livre.width());
+    EXPECT_LE(tutorial.height(), livre.height());
 }

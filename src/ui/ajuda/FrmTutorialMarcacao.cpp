@@ -124,7 +124,10 @@ TfrmTutorialMarcacao::TfrmTutorialMarcacao(TTipoFolha tipoFolha, const QString &
 
     const QScreen *tela = parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
     const QRect livre = tela != nullptr ? tela->availableGeometry() : QRect(0, 0, 1280, 800);
-    resize(std::max(1024, livre.width() * 9 / 10), std::max(768, livre.height() * 9 / 10));
+    // Large enough for the wizard where the screen allows, never past the
+    // screen's free area (its bottom would be cut off on a small screen).
+    resize(std::min(livre.width(), std::max(1024, livre.width() * 9 / 10)),
+           std::min(livre.height(), std::max(768, livre.height() * 9 / 10)));
 }
 
 TfrmTutorialMarcacao::~TfrmTutorialMarcacao()
