@@ -5,7 +5,7 @@
 //     QImageReader decode of the same file: within 1.5 times;
 //   - one repaint of the view at fit and at 400 % with 200 marks on it;
 //   - reading a sheet with the program's reader next to the plainest
-//     libjpeg-turbo decode, and the fitted preview of step 2;
+//     libjpeg-turbo decode, and the reader's fitted preview (a reduced decode);
 //   - the peak resident size with one 300 dpi sheet open, next to the size of
 //     the decoded image (measured in a child process of its own, so that the
 //     other figures do not count).
@@ -112,7 +112,7 @@ void DecodificarTurboJpeg(benchmark::State &state)
 }
 BENCHMARK(DecodificarTurboJpeg)->Arg(150)->Arg(300)->MinTime(2.0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// The preview step 2 shows: decoded reduced to fill an 800 x 1100 view.
+// The reader's fitted preview: decoded reduced to fill an 800 x 1100 view.
 void PreviaAjustada(benchmark::State &state)
 {
     const QString arquivo = ArquivoFolha(static_cast<int>(state.range(0)));
