@@ -1,7 +1,5 @@
 #include "ui/ajuda/Ajuda.h"
 
-#include "ui/ajuda/FrmAjuda.h"
-
 #include "core/Configuracao.h"
 #include "core/General.h"
 #include "core/Logger.h"
@@ -9,7 +7,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QWidget>
+
+#include <functional>
 
 // The pages live in this static library: register them before use.
 void CarregarRecursosDoManual()
@@ -63,11 +65,43 @@ QUrl EnderecoManual()
     return QUrl(servidor).resolved(QUrl(QStringLiteral("docs/ManualDORV.pdf")));
 }
 
-void AbrirManual(QWidget *parent)
+namespace {
+
+// What opens an outside address instead of the desktop's handler (tests).
+// Without it, xdg-open, whose exit status says whether anything opened the
+// address (3: no browser, 4: it failed).
+std::function<bool(const QUrl &)> gAbrirExterno;
+
+} // namespace
+
+void SetAbrirEnderecoExterno(std::function<bool(const QUrl &)> abrir)
 {
-    const QUrl manual = EnderecoManual();
-    if (manual.isLocalFile())
-        TfrmAjuda::Mostrar(QStringLiteral("index.html"), parent);
-    else
-        AbrirEnderecoExterno(manual, parent);
+    gAbrirExterno = std::move(abrir);
+}
+
+void AbrirEnderecoExterno(const QUrl &url, QWidget *janela)
+{
+    const auto semNavegador = [url] {
+        MyMessageDlg(QStringLiteral("Nenhum navegador abriu o endereço [%1]. Copie o endereço e abra-o num navegador.")
+                         .arg(url.toString()),
+                     TTipoMensagem::tmAlerta, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
+    };
+    if (gAbrirExterno) {
+        if (!gAbrirExterno(url))
+            semNavegador();
+        return;
+    }
+    auto *processo = new QProcess(janela);
+    QObject::connect(processo, &QProcess::finished, processo, [processo, semNavegador](int codigo, QProcess::ExitStatus status) {
+        if (codigo != 0 || status != QProcess::NormalExit)
+            semNavegador();
+        processo->deleteLater();
+    });
+    QObject::connect(processo, &QProcess::errorOccurred, processo, [processo, semNavegador](QProcess::ProcessError erro) {
+        if (erro == QProcess::FailedToStart) {
+            semNavegador();
+            processo->deleteLater();
+        }
+    });
+    processo->start(QStringLiteral("xdg-open"), {url.toString()});
 }

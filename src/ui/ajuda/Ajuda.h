@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QWidget;
 
 // The user manual and the short help pages shipped inside the program, shown
@@ -23,9 +25,8 @@ QUrl EnderecoManual();
 // a fragment ("index.html#marcacao").
 QUrl EnderecoPaginaAjuda(const QString &pagina);
 
-// Opens the manual: the shipped one in the help window, the update server's
-// in the desktop's browser (with a message when none opens).
-void AbrirManual(QWidget *parent = nullptr);
 // Opens an outside address in the desktop's browser; a message says so when
 // none opens it.
 void AbrirEnderecoExterno(const QUrl &url, QWidget *parent = nullptr);
+// Replaces the desktop's handler (tests): true when something opened it.
+void SetAbrirEnderecoExterno(std::function<bool(const QUrl &)> abrir);

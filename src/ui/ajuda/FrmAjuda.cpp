@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -27,41 +26,6 @@ namespace {
 const QString kRaiz = QStringLiteral("qrc:/manual/");
 
 QPointer<TfrmAjuda> gJanela;
-
-// The desktop's handler through xdg-open, whose exit status says whether
-// anything opened the address (3: no browser, 4: it failed).
-std::function<bool(const QUrl &)> gAbrirExterno;
-
-} // namespace
-
-void AbrirEnderecoExterno(const QUrl &url, QWidget *janela)
-{
-    const auto semNavegador = [url] {
-        MyMessageDlg(QStringLiteral("Nenhum navegador abriu o endereço [%1]. Copie o endereço e abra-o num navegador.")
-                         .arg(url.toString()),
-                     TTipoMensagem::tmAlerta, TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
-    };
-    if (gAbrirExterno) {
-        if (!gAbrirExterno(url))
-            semNavegador();
-        return;
-    }
-    auto *processo = new QProcess(janela);
-    QObject::connect(processo, &QProcess::finished, processo, [processo, semNavegador](int codigo, QProcess::ExitStatus status) {
-        if (codigo != 0 || status != QProcess::NormalExit)
-            semNavegador();
-        processo->deleteLater();
-    });
-    QObject::connect(processo, &QProcess::errorOccurred, processo, [processo, semNavegador](QProcess::ProcessError erro) {
-        if (erro == QProcess::FailedToStart) {
-            semNavegador();
-            processo->deleteLater();
-        }
-    });
-    processo->start(QStringLiteral("xdg-open"), {url.toString()});
-}
-
-namespace {
 
 struct RTitulo
 {
@@ -113,7 +77,16 @@ QString TextoDaPaginaDeAjuda(const QString &arquivo)
 
 void TfrmAjuda::SetAbrirExterno(std::function<bool(const QUrl &)> abrir)
 {
-    gAbrirExterno = std::move(abrir);
+    SetAbrirEnderecoExterno(std::move(abrir));
+}
+
+void AbrirManual(QWidget *parent)
+{
+    const QUrl manual = EnderecoManual();
+    if (manual.isLocalFile())
+        TfrmAjuda::Mostrar(QStringLiteral("index.html"), parent);
+    else
+        AbrirEnderecoExterno(manual, parent);
 }
 
 TfrmAjuda::TfrmAjuda(QWidget *parent)

@@ -53,6 +53,10 @@ private:
     QTextBrowser *txtPagina;
 };
 
+// Opens the manual: the shipped one in the help window, the update server's
+// in the desktop's browser (with a message when none opens).
+void AbrirManual(QWidget *parent = nullptr);
+
 // The shipped pages: their file names in the order of the contents, each
 // with its title.
 struct RPaginaAjuda

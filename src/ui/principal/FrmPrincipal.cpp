@@ -1,7 +1,7 @@
 #include "ui/principal/FrmPrincipal.h"
 
 #include "ui/aplicacao/AcaoSegura.h"
-#include "ui/ajuda/Ajuda.h"
+#include "ui/ajuda/FrmAjuda.h"
 #include "ui/aplicacao/Desenhos.h"
 #include "ui/aplicacao/RotuloElidido.h"
 #include "ui/assistente/FrmAdicionarTeste.h"
