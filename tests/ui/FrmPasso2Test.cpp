@@ -1,6 +1,7 @@
 #include "../services/InstalacaoNegocio.h"
 #include "JanelasTeste.h"
 #include "RespondeResolucao.h"
+#include "Passo2Teste.h"
 #include "SaneDeTeste.h"
 
 #include "persistence/ArvoreDeTeste.h"
@@ -103,17 +104,7 @@ protected:
     void TearDown() override { FWizard.reset(); }
 
     // The wizard on the examinee, step 2 active, the scanner search ended.
-    TfrmPasso2 &Abrir()
-    {
-        FWizard = std::make_unique<TfrmAdicionarTeste>(*FCandidato);
-        auto *p = static_cast<TfrmPasso2 *>(FWizard->Pagina(1));
-        if (p->ProcurandoScanners()) {
-            QSignalSpy spy(p, &TfrmPasso2::ScannersListados);
-            EXPECT_TRUE(spy.wait(30000));
-        }
-        p->FormActivate();
-        return *p;
-    }
+    TfrmPasso2 &Abrir() { return AbrirNoPasso2(FWizard, *FCandidato); }
 
     // The wizard on screen at step 2, active, the scanner search ended again.
     void Mostrar(TfrmPasso2 &p)

@@ -5,6 +5,7 @@
 #include "../imagem/ArquivosDeImagem.h"
 #include "Passo3Teste.h"
 #include "RespondeResolucao.h"
+#include "Passo2Teste.h"
 #include "SaneDeTeste.h"
 
 #include "imagem/LeitorImagemFolha.h"
@@ -106,17 +107,7 @@ protected:
         InstallScriptedPresenter();
     }
 
-    TfrmPasso2 &Abrir()
-    {
-        FWizard = std::make_unique<TfrmAdicionarTeste>(*FCandidato);
-        auto *p = static_cast<TfrmPasso2 *>(FWizard->Pagina(1));
-        if (p->ProcurandoScanners()) {
-            QSignalSpy spy(p, &TfrmPasso2::ScannersListados);
-            EXPECT_TRUE(spy.wait(30000));
-        }
-        p->FormActivate();
-        return *p;
-    }
+    TfrmPasso2 &Abrir() { return AbrirNoPasso2(FWizard, *FCandidato); }
 
     TInstalacaoNegocio I;
     TScriptedMessagePresenter *FPresenter = nullptr;
