@@ -13,6 +13,7 @@
 #include "services/QVT2Business.h"
 #include "ui/assistente/FrmAdicionarTeste.h"
 #include "ui/principal/FrmMensagemCPF.h"
+#include "ui/aplicacao/ControlesTeclado.h"
 #include "ui/principal/FrmPrincipal.h"
 #include "ui/ajuda/FrmVideos.h"
 #include "ui/aplicacao/VerInfo.h"
@@ -240,6 +241,22 @@ TEST_F(FrmPrincipalTest, EachSearchListsWhatItFindsAndClearingListsAllAgain)
     // Nothing of the cleared filter stays in the search boxes.
     EXPECT_TRUE(nome->text().isEmpty());
     EXPECT_TRUE(numero->text().isEmpty());
+}
+
+// The picture buttons show a focus frame while the keyboard is on them.
+TEST_F(FrmPrincipalTest, PictureButtonsShowWhereTheKeyboardIs)
+{
+    for (const char *nome : {"btnSair", "btnBuscar", "btnBackupGroup"}) {
+        SCOPED_TRACE(nome);
+        auto *b = Controle<QPushButton>(nome);
+        b->setEnabled(true);
+        auto moldura = [b] { return b->grab().toImage().pixelColor(1, b->height() / 2); };
+        b->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(b->hasFocus());
+        EXPECT_EQ(moldura(), TBotaoFigura::CorFoco());
+        Controle<QLineEdit>("edtBuscaNome")->setFocus(Qt::TabFocusReason);
+        EXPECT_NE(moldura(), TBotaoFigura::CorFoco());
+    }
 }
 
 // The side panel's entries: the caption is part of the entry, a click on it

@@ -2,6 +2,7 @@
 
 #include "ui/aplicacao/AcaoSegura.h"
 #include "ui/ajuda/FrmAjuda.h"
+#include "ui/aplicacao/ControlesTeclado.h"
 #include "ui/aplicacao/Desenhos.h"
 #include "ui/aplicacao/RotuloElidido.h"
 #include "ui/assistente/FrmAdicionarTeste.h"
@@ -63,7 +64,8 @@ constexpr int kAlturaComandos = 40;
 
 QPushButton *BotaoFigura(QWidget *parent, const QString &nome, TDesenho desenho, const QString &dica, int icone = 32)
 {
-    auto *b = new QPushButton(parent);
+    // A picture button shows where the keyboard is, like the wizard's.
+    auto *b = new TBotaoFigura(parent);
     b->setObjectName(nome);
     b->setIcon(Icone(desenho));
     b->setIconSize(QSize(icone, icone));
