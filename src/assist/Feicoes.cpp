@@ -1,0 +1,10 @@
+#include "assist/Detectores.h"
+
+namespace assist {
+
+TFeicoes ExtrairFeicoes(const TImagemCinza &, double, double)
+{
+    return {};
+}
+
+} // namespace assist
