@@ -12,7 +12,18 @@
 // then fall on the same millimetres and give the same values, while the
 // drawing itself is made at the finer resolution.
 //
-// Usage: dorv-demo-sheets OUTPUT_FOLDER [--seed N] [--dpi N]   (run by scripts/generate-demo-sheets)
+// --aspecto-digitalizado gives the sheets the look of a scanned page filled in
+// with a pencil: the page turned by a degree or so and shifted by a few
+// millimetres, pencil lines of uneven pressure with short skips, a slight
+// blur, grain, an off-white paper and a stronger JPEG compression. The design
+// points are carried by that turn and shift before they are put on the grid,
+// and the areas follow their centres, so the marks are still exact pixels and
+// the values are computed from them the way the analysis measures: the lines
+// it builds itself (the far line of a band, the stairs' lines) are built here
+// the same way from the marks of the turned page.
+//
+// Usage: dorv-demo-sheets OUTPUT_FOLDER [--seed N] [--dpi N] [--aspecto-digitalizado]
+//        (run by scripts/generate-demo-sheets)
 
 #include <QColor>
 #include <QDir>
@@ -48,11 +59,14 @@ namespace {
 constexpr int kDpiGrade = 150;
 constexpr int kDpiMaximo = 600;
 constexpr int kQualidade = 70;
+constexpr int kQualidadeDigitalizada = 45;
 constexpr uint32_t kSementePadrao = 1;
 
 // The resolution of the sheets being written (--dpi) and its factor over the grid.
 int gDpi = kDpiGrade;
 int gFator = 1;
+// --aspecto-digitalizado: sheets with the look of a scanned page.
+bool gDigitalizado = false;
 
 // A4, 210 x 297 mm, in pixels of the sheets being written.
 int Largura() { return static_cast<int>(std::lround(210.0 * gDpi / 25.4)); }
@@ -64,6 +78,8 @@ int PxI(double mm) { return static_cast<int>(std::lround(Px(mm))); }
 // A pixel of the design grid: where marks and areas are placed.
 int PxGrade(double mm) { return static_cast<int>(std::lround(mm * kDpiGrade / 25.4)) * gFator; }
 double Mm(double px) { return px * 25.4 / gDpi; }
+// The pixel of the design grid nearest to a position in pixels of the sheets.
+int Grade(double px) { return static_cast<int>(std::lround(px / gFator)) * gFator; }
 
 // A design that breaks its own guarantees is a bug of this program.
 [[noreturn]] void Falha(const char *texto)
@@ -110,12 +126,45 @@ private:
     int FPosicao = 0;
 };
 
+// The turn and shift of the scanned look, on positions of the sheet in pixels
+// (a pixel spanning one unit): turned by the angle about the page's centre,
+// then shifted. Not active on clean sheets.
+struct TPagina
+{
+    bool ativa = false;
+    double cos = 1, sin = 0;
+    QPointF centro, deslocamento;
+
+    QPointF Girar(QPointF v) const { return {v.x() * cos - v.y() * sin, v.x() * sin + v.y() * cos}; }
+    QPointF Aplicar(QPointF s) const { return centro + Girar(s - centro) + deslocamento; }
+};
+TPagina gPagina;
+
 // A sub-test's area on the sheet. Designs use frame pixels: the pixels of the
 // view after the crop (and after the 180 degree turn when `girado`).
+//
+// On a turned page a frame position u (pixels, a pixel spanning one unit)
+// lies at R u + k of the area, which has moved with its centre by whole cells
+// of the design grid; the design points are carried there by P(), Fmm() and
+// Caixa() below, before anything is drawn, marked or measured.
 struct TQuadro
 {
     int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // last column and row included
     bool girado = false;
+    bool transformado = false;
+    double cosA = 1, sinA = 0;
+    QPointF k;
+
+    QPointF Girar(QPointF v) const { return {v.x() * cosA - v.y() * sinA, v.x() * sinA + v.y() * cosA}; }
+    // A design point in millimetres of the frame, on the design grid.
+    QPoint P(double x, double y) const;
+    // A drawing position in millimetres of the frame.
+    QPointF Fmm(double x, double y) const;
+    // A box dragged around a figure whose own box is (x1, y1)-(x2, y2): on a
+    // turned page it keeps its size around the figure's turned centre.
+    std::pair<QPoint, QPoint> Caixa(double x1, double y1, double x2, double y2) const;
+    // Whether a frame pixel lies inside the area.
+    bool Contem(QPoint f) const { return f.x() >= 0 && f.y() >= 0 && f.x() <= X2 - X1 && f.y() <= Y2 - Y1; }
 
     QPoint Folha(QPoint f) const { return girado ? QPoint(X2 - f.x(), Y2 - f.y()) : QPoint(X1 + f.x(), Y1 + f.y()); }
     // Drawing position: the centre of the frame pixel.
@@ -133,17 +182,113 @@ TQuadro Quadro(double x1, double y1, double x2, double y2, bool girado = false)
     q.X2 = PxGrade(x2) - 1;
     q.Y2 = PxGrade(y2) - 1;
     q.girado = girado;
+    if (gPagina.ativa) {
+        const QPointF centro((q.X1 + q.X2 + 1) / 2.0, (q.Y1 + q.Y2 + 1) / 2.0);
+        const QPointF movido = gPagina.Aplicar(centro) - centro;
+        const QPoint d(Grade(movido.x()), Grade(movido.y()));
+        q.transformado = true;
+        q.cosA = gPagina.cos;
+        q.sinA = gPagina.sin;
+        // A frame position u lies at X1 + u on the sheet, or at X2 + 1 - u in a
+        // turned view; on the turned page, within the moved area, at R u + k.
+        const QPointF c = gPagina.centro, t = gPagina.deslocamento;
+        if (girado) {
+            const QPointF canto(q.X2 + 1, q.Y2 + 1);
+            q.k = canto + QPointF(d) - c - q.Girar(canto - c) - t;
+        } else {
+            const QPointF canto(q.X1, q.Y1);
+            q.k = c + q.Girar(canto - c) + t - canto - QPointF(d);
+        }
+        q.X1 += d.x();
+        q.X2 += d.x();
+        q.Y1 += d.y();
+        q.Y2 += d.y();
+    }
     return q;
 }
 
 // A design point in millimetres of the frame, put on the design grid.
 QPoint P(double x, double y) { return {PxGrade(x), PxGrade(y)}; }
+QPointF Fmm(double x, double y) { return {Px(x), Px(y)}; }
+
+QPoint TQuadro::P(double x, double y) const
+{
+    const QPoint p = ::P(x, y);
+    if (!transformado)
+        return p;
+    const QPointF u = Girar(QPointF(p) + QPointF(0.5, 0.5)) + k - QPointF(0.5, 0.5);
+    return {Grade(u.x()), Grade(u.y())};
+}
+
+QPointF TQuadro::Fmm(double x, double y) const
+{
+    const QPointF p = ::Fmm(x, y);
+    if (!transformado)
+        return p;
+    return Girar(p + QPointF(0.5, 0.5)) + k - QPointF(0.5, 0.5);
+}
+
+std::pair<QPoint, QPoint> TQuadro::Caixa(double x1, double y1, double x2, double y2) const
+{
+    if (!transformado)
+        return {::P(x1, y1), ::P(x2, y2)};
+    const QPointF centro = Fmm((x1 + x2) / 2, (y1 + y2) / 2);
+    const QPointF meio(Px((x2 - x1) / 2), Px((y2 - y1) / 2));
+    return {QPoint(Grade(centro.x() - meio.x()), Grade(centro.y() - meio.y())),
+            QPoint(Grade(centro.x() + meio.x()), Grade(centro.y() + meio.y()))};
+}
+
 QPointF M(QPoint p) { return {Mm(p.x()), Mm(p.y())}; }
 QPointF Meio(QPoint a, QPoint b) { return (M(a) + M(b)) / 2.0; }
 double Comprimento(QPoint a, QPoint b)
 {
     const QPointF d = M(b) - M(a);
     return std::hypot(d.x(), d.y());
+}
+
+// ------------------------------------------------- measuring as the analysis --
+//
+// Millimetres of the frame. On a clean sheet every line here is horizontal or
+// vertical and each formula reduces exactly to the difference of coordinates
+// it was before the scanned look; on a turned page they follow the lines.
+
+// The direction from a to b, of unit length.
+QPointF Direcao(QPoint a, QPoint b)
+{
+    const QPointF d = M(b) - M(a);
+    return d / std::hypot(d.x(), d.y());
+}
+// Along the direction u.
+double Ao(QPointF d, QPointF u) { return d.x() * u.x() + d.y() * u.y(); }
+// Across the direction u: upwards of a line going right, rightwards of a line going down.
+double Atraves(QPointF d, QPointF u) { return d.x() * u.y() - d.y() * u.x(); }
+
+// A line through two points, and the foot of the perpendicular from a point,
+// vertical and horizontal lines taken apart as the analysis does.
+struct TLinha
+{
+    QPointF a, b;
+};
+QPointF Pe(const TLinha &l, QPointF p)
+{
+    if (l.a.x() == l.b.x())
+        return {l.a.x(), p.y()};
+    if (l.a.y() == l.b.y())
+        return {p.x(), l.a.y()};
+    const QPointF d = l.b - l.a;
+    const double t = ((p.x() - l.a.x()) * d.x() + (p.y() - l.a.y()) * d.y()) / (d.x() * d.x() + d.y() * d.y());
+    return l.a + d * t;
+}
+double Distancia(QPointF a, QPointF b)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    return std::sqrt(dx * dx + dy * dy);
+}
+// The parallel to l through p, its ends across from l's ends.
+TLinha Paralela(const TLinha &l, QPointF p)
+{
+    const TLinha guia{p, p + (l.b - l.a)};
+    return {Pe(guia, l.a), Pe(guia, l.b)};
 }
 
 struct TSubTeste
@@ -154,21 +299,28 @@ struct TSubTeste
     QJsonObject valores;
 
     bool Direita() const { return mao == QLatin1String("D"); }
+    // The sheet pixel of a mark, which the view of the area must show.
+    QPoint Folha(QPoint f) const
+    {
+        if (!quadro.Contem(f))
+            Falha("a mark falls outside its area");
+        return quadro.Folha(f);
+    }
     QJsonArray Par(QPoint f) const
     {
-        const QPoint s = quadro.Folha(f);
+        const QPoint s = Folha(f);
         return {s.x(), s.y()};
     }
     void Reta(QPoint a, QPoint b)
     {
-        const QPoint sa = quadro.Folha(a), sb = quadro.Folha(b);
+        const QPoint sa = Folha(a), sb = Folha(b);
         marcas.append(QJsonObject{{QStringLiteral("reta"), QJsonArray{sa.x(), sa.y(), sb.x(), sb.y()}}});
     }
     void Clique(QPoint a) { marcas.append(QJsonObject{{QStringLiteral("clique"), Par(a)}}); }
     // Dragged from the upper left to the lower right corner of the view.
     void Retangulo(QPoint a, QPoint b)
     {
-        const QPoint sa = quadro.Folha(a), sb = quadro.Folha(b);
+        const QPoint sa = Folha(a), sb = Folha(b);
         marcas.append(QJsonObject{{QStringLiteral("retangulo"), QJsonArray{sa.x(), sa.y(), sb.x(), sb.y()}}});
     }
     void Vertices(const std::vector<QPoint> &pontos)
@@ -193,12 +345,16 @@ struct TSubTeste
 
 // Printed figures in near-black ink, the examinee's traces in graphite with a
 // small wobble that vanishes at the ends of each stroke (where marks go).
+// With `aspecto` (the scanned look) the graphite varies in pressure along each
+// stroke and skips here and there, drawn from that sequence of numbers so
+// that the designs stay those of the clean sheets.
 class TDesenho
 {
 public:
-    TDesenho(QImage &imagem, TSorteio &sorteio)
+    TDesenho(QImage &imagem, TSorteio &sorteio, TSorteio *aspecto = nullptr)
         : FPintor(&imagem)
         , FSorteio(sorteio)
+        , FAspecto(aspecto)
     {
         FPintor.setRenderHint(QPainter::Antialiasing);
         FPintor.setRenderHint(QPainter::TextAntialiasing);
@@ -226,6 +382,9 @@ public:
     void Lapis(const TQuadro &q, const std::vector<QPointF> &pontos)
     {
         QPainterPath caminho(q.FolhaF(pontos.front()));
+        // The same line as a list, its corners and ends kept from skips.
+        std::vector<QPointF> linha{q.FolhaF(pontos.front())};
+        std::vector<char> fixos{1};
         for (size_t i = 1; i < pontos.size(); ++i) {
             const QPointF a = pontos[i - 1], b = pontos[i];
             const QPointF d = b - a;
@@ -239,7 +398,13 @@ public:
                 const double t = static_cast<double>(k) / partes;
                 const double desvio = amplitude * std::sin(M_PI * t) * std::sin(6.283 * ciclos * t + fase);
                 caminho.lineTo(q.FolhaF(a + d * t + normal * desvio));
+                linha.push_back(q.FolhaF(a + d * t + normal * desvio));
+                fixos.push_back(k == partes ? 1 : 0);
             }
+        }
+        if (FAspecto != nullptr) {
+            TracoIrregular(linha, fixos);
+            return;
         }
         PincelLapis();
         FPintor.drawPath(caminho);
@@ -253,15 +418,28 @@ public:
         const double fase = FSorteio.Uniforme(0, 6.283);
         const double inicio = FSorteio.Uniforme(0, 6.283);
         QPainterPath caminho;
+        std::vector<QPointF> linha;
+        std::vector<char> fixos;
         const int partes = 72;
         for (int k = 0; k <= partes + 3; ++k) {
             const double a = inicio + 6.283185307 * k / partes;
             const double f = 1.0 + amplitude / std::max(rxPx, ryPx) * std::sin(3 * a + fase);
-            const QPointF p = q.FolhaF(centroPx + QPointF(rxPx * f * std::cos(a), ryPx * f * std::sin(a)));
+            QPointF raio(rxPx * f * std::cos(a), ryPx * f * std::sin(a));
+            if (q.transformado)
+                raio = q.Girar(raio);
+            const QPointF p = q.FolhaF(centroPx + raio);
             if (k == 0)
                 caminho.moveTo(p);
             else
                 caminho.lineTo(p);
+            // The outermost points on each side, which a box around the figure touches.
+            const double quarto = std::fmod(std::fabs(a), M_PI / 2);
+            linha.push_back(p);
+            fixos.push_back(std::min(quarto, M_PI / 2 - quarto) < 0.45 ? 1 : 0);
+        }
+        if (FAspecto != nullptr) {
+            TracoIrregular(linha, fixos);
+            return;
         }
         PincelLapis();
         FPintor.drawPath(caminho);
@@ -275,7 +453,10 @@ public:
         fonte.setPixelSize(PxI(corpo));
         FPintor.setFont(fonte);
         FPintor.setPen(QColor(22, 22, 26));
-        const QRectF caixa(Px(x), Px(y), Px(largura), Px(altura));
+        QRectF caixa(Px(x), Px(y), Px(largura), Px(altura));
+        // On a turned page the text moves with the page, not turned itself.
+        if (gPagina.ativa)
+            caixa.translate(gPagina.Aplicar(caixa.center()) - caixa.center());
         FPintor.save();
         if (girado) {
             FPintor.translate(caixa.center());
@@ -293,12 +474,71 @@ private:
         FPintor.setBrush(Qt::NoBrush);
     }
 
+    // A pencil line through sheet positions as a hand makes it: the pressure,
+    // and with it the darkness and the width, changes slowly along the line,
+    // and the lead skips for a third of a millimetre to a millimetre now and
+    // then, about once in 20 mm, never within a millimetre of a fixed point
+    // (the ends and corners of a stroke, where marks go, the sides of a loop).
+    void TracoIrregular(const std::vector<QPointF> &pontos, const std::vector<char> &fixos)
+    {
+        TSorteio &s = *FAspecto;
+        std::vector<double> arco(pontos.size(), 0.0);
+        for (size_t i = 1; i < pontos.size(); ++i) {
+            const QPointF d = pontos[i] - pontos[i - 1];
+            arco[i] = arco[i - 1] + std::hypot(d.x(), d.y());
+        }
+        const double total = arco.back();
+        const double largura = Px(0.4);
+        const double onda1 = Px(s.Uniforme(5, 14)), onda2 = Px(s.Uniforme(1.5, 4));
+        const double fase1 = s.Uniforme(0, 6.283), fase2 = s.Uniforme(0, 6.283);
+        const double media = s.Uniforme(0.4, 0.7);
+        auto Pressao = [&](double x) {
+            return std::clamp(media + 0.28 * std::sin(6.283 * x / onda1 + fase1) + 0.1 * std::sin(6.283 * x / onda2 + fase2), 0.0,
+                              1.0);
+        };
+
+        std::vector<std::pair<double, double>> falhas;
+        const int tentativas = static_cast<int>(Mm(total) / 20.0 + s.Uniforme(0, 1));
+        for (int t = 0; t < tentativas; ++t) {
+            // The round ends of the lead close half a width on each side.
+            const double comprimento = Px(s.Uniforme(0.3, 1.0)) + largura;
+            const double inicio = s.Uniforme(0, std::max(0.0, total - comprimento)), fim = inicio + comprimento;
+            bool livre = fim < total;
+            for (size_t i = 0; i < pontos.size() && livre; ++i)
+                livre = !fixos[i] || fim < arco[i] - Px(1.0) || inicio > arco[i] + Px(1.0);
+            for (const auto &f : falhas)
+                livre = livre && (fim < f.first - Px(3.0) || inicio > f.second + Px(3.0));
+            if (livre)
+                falhas.emplace_back(inicio, fim);
+        }
+
+        const double passo = Px(0.15);
+        for (size_t i = 1; i < pontos.size(); ++i) {
+            const QPointF a = pontos[i - 1], b = pontos[i];
+            const double comprimento = arco[i] - arco[i - 1];
+            const int partes = std::max(1, static_cast<int>(std::ceil(comprimento / passo)));
+            for (int j = 0; j < partes; ++j) {
+                const double t0 = static_cast<double>(j) / partes, t1 = static_cast<double>(j + 1) / partes;
+                const double meio = arco[i - 1] + comprimento * (t0 + t1) / 2;
+                bool falha = false;
+                for (const auto &f : falhas)
+                    falha = falha || (meio > f.first && meio < f.second);
+                if (falha)
+                    continue;
+                const double p = Pressao(meio);
+                const int cinza = static_cast<int>(std::lround(140 - 85 * p));
+                FPintor.setPen(QPen(QColor(cinza, cinza, cinza + 12), largura * (0.75 + 0.5 * p), Qt::SolidLine, Qt::RoundCap));
+                FPintor.drawLine(a + (b - a) * t0, a + (b - a) * t1);
+            }
+        }
+    }
+
     QPainter FPintor;
     TSorteio &FSorteio;
+    TSorteio *FAspecto;
 };
 
 QPointF F(QPoint p) { return QPointF(p); }
-QPointF Fmm(double x, double y) { return {Px(x), Px(y)}; }
 
 // ---------------------------------------------------------------- sheets --
 
@@ -334,47 +574,50 @@ double Lineograma(TContexto &c, const TQuadro &q, const QString &subtipo, bool d
 
     QPoint b1, b2, p1, p2;
     if (horizontal) {
-        b1 = P(cx - L / 2, cy);
-        b2 = P(cx + L / 2, cy);
+        b1 = q.P(cx - L / 2, cy);
+        b2 = q.P(cx + L / 2, cy);
         const double mx = direita ? cx + ao : cx - ao, my = cy - atraves;
-        p1 = P(mx - Lp / 2, my - inclinacao / 2);
-        p2 = P(mx + Lp / 2, my + inclinacao / 2);
+        p1 = q.P(mx - Lp / 2, my - inclinacao / 2);
+        p2 = q.P(mx + Lp / 2, my + inclinacao / 2);
     } else {
-        b1 = P(cx, cy - L / 2);
-        b2 = P(cx, cy + L / 2);
+        b1 = q.P(cx, cy - L / 2);
+        b2 = q.P(cx, cy + L / 2);
         const double mx = (subtipo == QLatin1String("SA") && !direita) ? cx - atraves : cx + atraves;
         const double my = cy - ao;
-        p1 = P(mx - inclinacao / 2, my - Lp / 2);
-        p2 = P(mx + inclinacao / 2, my + Lp / 2);
+        p1 = q.P(mx - inclinacao / 2, my - Lp / 2);
+        p2 = q.P(mx + inclinacao / 2, my + Lp / 2);
     }
 
     c.d.Impresso(q, b1, b2);
     for (int k = 0; k < 2; ++k) {
         const double da = c.r.Uniforme(-1.5, 1.5), dt = c.r.Uniforme(-1.0, 1.0), dl = c.r.Uniforme(-4, 4);
         if (horizontal)
-            c.d.Lapis(q, {Fmm(cx - (L + dl) / 2 + da, cy + dt), Fmm(cx + (L + dl) / 2 + da, cy + dt + 0.3)});
+            c.d.Lapis(q, {q.Fmm(cx - (L + dl) / 2 + da, cy + dt), q.Fmm(cx + (L + dl) / 2 + da, cy + dt + 0.3)});
         else
-            c.d.Lapis(q, {Fmm(cx + dt, cy - (L + dl) / 2 + da), Fmm(cx + dt - 0.3, cy + (L + dl) / 2 + da)});
+            c.d.Lapis(q, {q.Fmm(cx + dt, cy - (L + dl) / 2 + da), q.Fmm(cx + dt - 0.3, cy + (L + dl) / 2 + da)});
     }
     c.d.Lapis(q, {F(p1), F(p2)});
 
     t.Reta(b1, b2);
     t.Reta(p1, p2);
 
+    // Along the model line (rightwards, or downwards) and across it (upwards, or rightwards).
     const QPointF mb = Meio(b1, b2), mp = Meio(p1, p2);
+    const QPointF u = Direcao(b1, b2);
+    const double aoLongo = Ao(mp - mb, u), transversal = Atraves(mp - mb, u);
     double dp, ds;
     QString sufixo;
     if (horizontal) {
         sufixo = QStringLiteral("h");
-        ds = mb.y() - mp.y();
-        dp = direita ? mp.x() - mb.x() : mb.x() - mp.x();
+        ds = transversal;
+        dp = direita ? aoLongo : -aoLongo;
     } else {
         sufixo = subtipo == QLatin1String("VE") ? QStringLiteral("v") : QStringLiteral("s");
-        dp = mb.y() - mp.y();
+        dp = -aoLongo;
         if (subtipo == QLatin1String("VE"))
-            ds = std::fabs(mp.x() - mb.x());
+            ds = std::fabs(transversal);
         else
-            ds = direita ? mp.x() - mb.x() : mb.x() - mp.x();
+            ds = direita ? transversal : -transversal;
     }
     const double cl = Comprimento(p1, p2);
     t.Valor(QStringLiteral("DP") + sufixo, dp);
@@ -413,7 +656,9 @@ struct TZigue
     bool egocifugo;
     int angulos;
     std::vector<QPoint> vertices;
-    double linha100;     // y of the line 100 mm away, in mm of the frame
+    std::vector<int> contados;  // the strokes the analysis counts for the angles
+    QPointF direcao;     // of the printed line, as marked
+    QPointF ancora;      // the line 100 mm away passes here, parallel to the printed one (mm of the frame)
 };
 
 TZigue ZigueZague(TContexto &c, const TQuadro &q, bool egocifugo, bool direita, int angulos)
@@ -423,13 +668,22 @@ TZigue ZigueZague(TContexto &c, const TQuadro &q, bool egocifugo, bool direita, 
     const double dir = egocifugo ? -1 : 1;
     auto X = [direita](double x) { return direita ? x : 50 - x; };
     const double y0 = egocifugo ? 120 : 10;
-    // The printed line is marked from its left end to its right end.
-    const QPoint inicio = P(10, y0), fim = P(40, y0);
-    const double y0mm = M(inicio).y();
-    const double linha100 = y0mm + dir * 100;
+    // The printed line is marked from its left end to its right end; the
+    // analysis draws the line 100 mm away parallel to it, through the point
+    // 100 mm straight above (below) its right end.
+    const QPoint inicio = q.P(10, y0), fim = q.P(40, y0);
+    const QPointF u = Direcao(inicio, fim);
+    const QPointF ancora = M(fim) + QPointF(0, dir * 100);
+    // Distances upwards from the printed line.
+    auto Altura = [&](QPointF p) { return Atraves(p - M(inicio), u); };
+    const double altura100 = Altura(ancora);
+    const double hmin = std::min(0.0, altura100), hmax = std::max(0.0, altura100);
+    auto NaFaixa = [&](QPointF p) { return Altura(p) >= hmin && Altura(p) <= hmax; };
 
     const int n = 2 * angulos;
-    const double antes = c.r.Uniforme(0.8, 1.4), alem = c.r.Uniforme(2, 3);
+    // On a turned page the last stroke's middle keeps a millimetre from the
+    // line 100 mm away all the same.
+    const double antes = c.r.Uniforme(0.8, 1.4), alem = c.r.Uniforme(2, gPagina.ativa ? 2.6 : 3);
     const double passo = (100 + antes + alem) / n;
     const double largura = c.r.Uniforme(16, 22);
     const double deriva = c.s.Proximo() * c.r.Uniforme(3.5, 7);
@@ -439,7 +693,7 @@ TZigue ZigueZague(TContexto &c, const TQuadro &q, bool egocifugo, bool direita, 
         const bool interno = i > 0 && i < n;
         const double y = y0 - dir * antes + dir * passo * i + (interno ? c.r.Uniforme(-0.6, 0.6) : 0.0);
         const double x = 12 + (i % 2 ? largura : 0) + deriva * i / n + (i > 0 ? c.r.Uniforme(-0.9, 0.9) : 0.0);
-        const QPoint p = P(X(x), y);
+        const QPoint p = q.P(X(x), y);
         if (i <= n)
             v.push_back(p);
         tracado.push_back(F(p));
@@ -450,16 +704,39 @@ TZigue ZigueZague(TContexto &c, const TQuadro &q, bool egocifugo, bool direita, 
     t.Reta(inicio, fim);
     t.Vertices(v);
 
-    // Valid strokes: at least 2 mm long, midpoint inside the band.
-    const double ymin = std::min(y0mm, linha100), ymax = std::max(y0mm, linha100);
-    std::vector<int> validos;
+    // Valid strokes: at least 2 mm long, midpoint inside the band. Counted
+    // for the angles: at least 2 mm long with an end inside the band, from
+    // the first one that goes the hand's way. The clicks before the last one
+    // stay short of the line 100 mm away, the last one lies past it.
+    std::vector<int> validos, contados;
     for (int i = 0; i + 1 < static_cast<int>(v.size()); ++i) {
-        const double ym = Meio(v[i], v[i + 1]).y();
-        if (Comprimento(v[i], v[i + 1]) >= 2 && ym >= ymin && ym <= ymax)
+        const bool longo = Comprimento(v[i], v[i + 1]) >= 2;
+        if (longo && NaFaixa(Meio(v[i], v[i + 1])))
             validos.push_back(i);
+        const bool sentido = direita ? M(v[i + 1]).x() >= M(v[i]).x() : M(v[i + 1]).x() < M(v[i]).x();
+        if (longo && (NaFaixa(M(v[i])) || NaFaixa(M(v[i + 1]))) && (!contados.empty() || sentido))
+            contados.push_back(i);
     }
     if (validos.size() < 2)
         Falha("a zigzag holds fewer than two strokes in the band");
+    if (static_cast<int>(contados.size()) != 2 * angulos)
+        Falha("a zigzag's angles are not the ones it was drawn with");
+    for (size_t i = 0; i < v.size(); ++i) {
+        const double alem = (Altura(M(v[i])) - altura100) * (egocifugo ? 1 : -1);
+        if ((alem >= 0) != (i + 1 == v.size()))
+            Falha("a zigzag's clicks do not end at the line 100 mm away");
+    }
+    // No stroke's middle within 0.7 mm of the band's lines, and no click of
+    // the line 100 mm away, where a tenth of a millimetre would count.
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (std::fabs(Altura(M(v[i])) - altura100) < 0.7)
+            Falha("a zigzag's click comes too near the line 100 mm away");
+        if (i + 1 < v.size()) {
+            const double h = Altura(Meio(v[i], v[i + 1]));
+            if (std::fabs(h) < 0.7 || std::fabs(h - altura100) < 0.7)
+                Falha("a zigzag's stroke comes too near a line of its band");
+        }
+    }
     const QPointF mf = Meio(v[validos.front()], v[validos.front() + 1]);
     const QPointF ml = Meio(v[validos.back()], v[validos.back() + 1]);
     double clmax = 0, clmin = 1e9;
@@ -467,12 +744,13 @@ TZigue ZigueZague(TContexto &c, const TQuadro &q, bool egocifugo, bool direita, 
         clmax = std::max(clmax, Comprimento(v[i], v[i + 1]));
         clmin = std::min(clmin, Comprimento(v[i], v[i + 1]));
     }
-    t.Valor(QStringLiteral("DSs"), direita ? ml.x() - mf.x() : mf.x() - ml.x());
+    const double deriva100 = Ao(ml - mf, u);
+    t.Valor(QStringLiteral("DSs"), direita ? deriva100 : -deriva100);
     t.Valor(QStringLiteral("CL max"), clmax);
     t.Valor(QStringLiteral("CL min"), clmin);
     t.Valor(QStringLiteral("Dif CL"), clmax - clmin);
     c.folha.subtestes.push_back(t);
-    return {c.folha.subtestes.size() - 1, egocifugo, angulos, v, linha100};
+    return {c.folha.subtestes.size() - 1, egocifugo, angulos, v, contados, u, ancora};
 }
 
 void FolhaZigueZague(TContexto &c)
@@ -490,8 +768,10 @@ void FolhaZigueZague(TContexto &c)
         const TZigue ef = ZigueZague(c, Quadro(x0, 152, x0 + 50, 282), true, direita, maisEgocipeto ? 5 : 6);
         const TZigue &maior = ep.angulos > ef.angulos ? ep : ef;
         const int k = std::min(ep.angulos, ef.angulos);
-        // Vertex k: the end of the (2k-1)-th stroke counted from the first one.
-        const double distancia = std::fabs(M(maior.vertices[2 * k - 1]).y() - maior.linha100);
+        // Vertex k: the end of the (2k-1)-th stroke counted from the first one,
+        // measured to the line 100 mm away.
+        const QPoint vertice = maior.vertices[static_cast<size_t>(maior.contados[static_cast<size_t>(2 * k - 2)]) + 1];
+        const double distancia = std::fabs(Atraves(M(vertice) - maior.ancora, maior.direcao));
         const double dps = maior.egocifugo ? -distancia : distancia;
         c.folha.subtestes[ep.indice].Valor(QStringLiteral("DPs"), dps);
         c.folha.subtestes[ef.indice].Valor(QStringLiteral("DPs"), dps);
@@ -515,31 +795,32 @@ void Escadas(TContexto &c, const TQuadro &q, bool direita)
         s = c.r.Uniforme(5.2, 6.4);
 
     std::vector<QPoint> asc, desc;
-    std::vector<QPointF> tracado{F(P(X(xs), yb))};
+    std::vector<QPointF> tracado{F(q.P(X(xs), yb))};
     double y = yb;
     for (int i = 0; i < A; ++i) {
         y -= sobe[i];
-        const QPoint v = P(X(xs + i * w), y);
+        const QPoint v = q.P(X(xs + i * w), y);
         asc.push_back(v);
         tracado.push_back(F(v));
         if (i + 1 < A)
-            tracado.push_back(F(P(X(xs + (i + 1) * w), y)));
+            tracado.push_back(F(q.P(X(xs + (i + 1) * w), y)));
     }
     const double topo = y, xa = xs + (A - 1) * w;
     for (int j = 1; j <= D; ++j) {
-        const QPoint v = P(X(xa + j * w), y);
+        const QPoint v = q.P(X(xa + j * w), y);
         desc.push_back(v);
         tracado.push_back(F(v));
         y += desce[j - 1];
-        tracado.push_back(F(P(X(xa + j * w), y)));
+        tracado.push_back(F(q.P(X(xa + j * w), y)));
         if (j < D)
-            tracado.push_back(F(P(X(xa + (j + 1) * w), y)));
+            tracado.push_back(F(q.P(X(xa + (j + 1) * w), y)));
     }
-    c.d.Impresso(q, P(X(xs - 6), yb), P(X(xs), yb));
+    c.d.Impresso(q, q.P(X(xs - 6), yb), q.P(X(xs), yb));
     c.d.Lapis(q, tracado);
 
     const double vx = X(xa + w / 2);
-    t.Reta(P(vx, topo - 4), P(vx, yb + 2));
+    const QPoint v1 = q.P(vx, topo - 4), v2 = q.P(vx, yb + 2);
+    t.Reta(v1, v2);
     t.Clique(asc[2]);
     t.Clique(asc.back());
     for (const QPoint &v : asc)
@@ -547,13 +828,39 @@ void Escadas(TContexto &c, const TQuadro &q, bool direita)
     for (const QPoint &v : desc)
         t.Clique(v);
 
-    const double y3 = M(asc[2]).y(), ytopo = M(asc.back()).y();
-    const double H = y3 - ytopo;
+    // The analysis's lines: the third step's line starts at the view's left
+    // edge at the height of its click and reaches as far past the vertical
+    // line; the top line is its parallel through the left edge at the height
+    // of the top's click. The band's height is taken from the top line's
+    // middle to its foot on the third step's line, both moved right by a
+    // tenth of their distance from the edge.
+    const TLinha vertical{M(v1), M(v2)};
+    const QPointF r(0, M(asc[2]).y());
+    const QPointF pe = Pe(vertical, r);
+    const TLinha terceiro{r, QPointF(pe.x() + Distancia(r, pe), pe.y())};
+    const TLinha linhaTopo = Paralela(terceiro, QPointF(0, M(asc.back()).y()));
+    QPointF m((linhaTopo.a.x() + linhaTopo.b.x()) / 2, (linhaTopo.a.y() + linhaTopo.b.y()) / 2);
+    QPointF f = Pe(terceiro, m);
+    m.setX(m.x() + 0.1 * m.x());
+    f.setX(f.x() + 0.1 * f.x());
+    const double H = Distancia(m, f);
+    // Every click on its side of the vertical line (the ascending stairs
+    // on the left in the view of the right hand, on the right in the turned one).
+    auto Ascendente = [&](QPoint p) {
+        const double lado = Atraves(M(p) - vertical.a, Direcao(v1, v2));
+        return direita ? lado < -1 : lado > 1;
+    };
+    for (const QPoint &v : asc)
+        if (!Ascendente(v))
+            Falha("an ascending step falls on the wrong side of the vertical line");
+    for (const QPoint &v : desc)
+        if (Ascendente(v))
+            Falha("a descending step falls on the wrong side of the vertical line");
     double dpv;
     if (D < A)
-        dpv = -std::fabs(M(asc[D - 1]).y() - ytopo);
+        dpv = -Distancia(M(asc[D - 1]), Pe(linhaTopo, M(asc[D - 1])));
     else
-        dpv = std::fabs(M(desc[A - 1]).y() - y3);
+        dpv = Distancia(M(desc[A - 1]), Pe(terceiro, M(desc[A - 1])));
     t.Valor(QStringLiteral("DPv"), dpv * 100 / H);
     c.folha.subtestes.push_back(t);
 }
@@ -569,14 +876,14 @@ void Circulos(TContexto &c, const TQuadro &q, bool direita)
     const double rp = r + c.r.Uniforme(-1.5, 1.5);
     const double folga = 0.6;
 
-    c.d.ImpressoCirculo(q, Fmm(cx, cy), Px(r));
+    c.d.ImpressoCirculo(q, q.Fmm(cx, cy), Px(r));
     for (int k = 0; k < 2; ++k)
-        c.d.LapisElipse(q, Fmm(cx + c.r.Uniforme(-0.8, 0.8), cy + c.r.Uniforme(-0.8, 0.8)), Px(r + 0.3), Px(r + 0.3));
+        c.d.LapisElipse(q, q.Fmm(cx + c.r.Uniforme(-0.8, 0.8), cy + c.r.Uniforme(-0.8, 0.8)), Px(r + 0.3), Px(r + 0.3));
     const double px = cx + dx, py = cy - dy;
-    c.d.LapisElipse(q, Fmm(px, py), Px(rp), Px(rp));
+    c.d.LapisElipse(q, q.Fmm(px, py), Px(rp), Px(rp));
 
-    const QPoint b1 = P(cx - r - folga, cy - r - folga), b2 = P(cx + r + folga, cy + r + folga);
-    const QPoint p1 = P(px - rp - folga, py - rp - folga), p2 = P(px + rp + folga, py + rp + folga);
+    const auto [b1, b2] = q.Caixa(cx - r - folga, cy - r - folga, cx + r + folga, cy + r + folga);
+    const auto [p1, p2] = q.Caixa(px - rp - folga, py - rp - folga, px + rp + folga, py + rp + folga);
     t.Retangulo(b1, b2);
     t.Retangulo(p1, p2);
     const QPointF cb = Meio(b1, b2), cp = Meio(p1, p2);
@@ -623,7 +930,7 @@ TCadeia Cadeia(TContexto &c, const TQuadro &q, const QString &subtipo, bool dire
         centros.emplace_back(20 + deriva * i / (N - 1) + c.r.Uniforme(-0.2, 0.2),
                              ystart + dir * passo * i + c.r.Uniforme(-0.25, 0.25));
     auto Caixa = [&](const QPointF &ct) {
-        return std::make_pair(P(ct.x() - rx - folga, ct.y() - ry - folga), P(ct.x() + rx + folga, ct.y() + ry + folga));
+        return q.Caixa(ct.x() - rx - folga, ct.y() - ry - folga, ct.x() + rx + folga, ct.y() + ry + folga);
     };
     auto Centro = [](const std::pair<QPoint, QPoint> &b) { return Meio(b.first, b.second); };
 
@@ -645,9 +952,9 @@ TCadeia Cadeia(TContexto &c, const TQuadro &q, const QString &subtipo, bool dire
             validos.push_back(b);
     }
 
-    c.d.Impresso(q, P(20 - 6, ystart - dir * (ry + 2)), P(20 + 6, ystart - dir * (ry + 2)));
+    c.d.Impresso(q, q.P(20 - 6, ystart - dir * (ry + 2)), q.P(20 + 6, ystart - dir * (ry + 2)));
     for (const QPointF &ct : centros)
-        c.d.LapisElipse(q, Fmm(ct.x(), ct.y()), Px(rx), Px(ry));
+        c.d.LapisElipse(q, q.Fmm(ct.x(), ct.y()), Px(rx), Px(ry));
 
     t.Retangulo(terceiro.first, terceiro.second);
     for (const auto &b : validos)
@@ -713,7 +1020,9 @@ struct TParalelas
     size_t indice;
     bool egocifugo;
     std::vector<std::pair<QPoint, QPoint>> validas;
-    double linha100;
+    QPointF direcao;  // of the printed base line, as marked
+    QPointF ancora;   // the far line passes here, parallel to the base line (mm of the frame)
+    double franja;    // the band's width as the analysis rounds it
 };
 
 TParalelas Paralelas(TContexto &c, const TQuadro &q, bool egocifugo, bool direita, double espaco)
@@ -724,7 +1033,7 @@ TParalelas Paralelas(TContexto &c, const TQuadro &q, bool egocifugo, bool direit
     const double y0 = egocifugo ? 168 : 7;
     const double Lb = c.r.Uniforme(48, 56), x0 = 12;
     const double cx = x0 + Lb / 2;
-    const QPoint b1 = P(x0, y0), b2 = P(x0 + Lb, y0);
+    const QPoint b1 = q.P(x0, y0), b2 = q.P(x0 + Lb, y0);
     c.d.Impresso(q, b1, b2);
 
     const double g1 = c.r.Uniforme(5, 6);
@@ -732,13 +1041,21 @@ TParalelas Paralelas(TContexto &c, const TQuadro &q, bool egocifugo, bool direit
     for (int i = 1; i <= 6; ++i) {
         y = y0 + dir * g1 * i + c.r.Uniforme(-0.3, 0.3);
         const double L = c.r.Uniforme(42, 52), x = cx + c.r.Uniforme(-1, 1);
-        c.d.Lapis(q, {Fmm(x - L / 2, y), Fmm(x + L / 2, y + c.r.Uniforme(-0.5, 0.5))});
+        c.d.Lapis(q, {q.Fmm(x - L / 2, y), q.Fmm(x + L / 2, y + c.r.Uniforme(-0.5, 0.5))});
     }
-    const QPoint clique = P(cx, y + dir * espaco / 2);
-    const double linha1 = M(clique).y(), linha100 = linha1 + dir * 100;
+    // The click, and where it falls in the design before any turn of the page.
+    const QPoint clique = q.P(cx, y + dir * espaco / 2);
+    const double linha1 = M(P(cx, y + dir * espaco / 2)).y(), linha100 = linha1 + dir * 100;
     const double desvio = c.s.Proximo() * c.r.Uniforme(3.5, 7);
     const double deriva = direita ? desvio : -desvio;
-    const double ymin = std::min(linha1, linha100), ymax = std::max(linha1, linha100);
+    // The band the analysis draws: parallels to the base line through the
+    // click and through the point 100 mm straight above (below) it. Distances
+    // upwards from the click's line.
+    const QPointF u = Direcao(b1, b2);
+    const QPointF ancora = M(clique) + QPointF(0, dir * 100);
+    auto Altura = [&](QPointF p) { return Atraves(p - M(clique), u); };
+    const double altura100 = Altura(ancora);
+    const double hmin = std::min(0.0, altura100), hmax = std::max(0.0, altura100);
 
     std::vector<std::pair<QPoint, QPoint>> validas;
     const int K = static_cast<int>(100 / espaco) + 2;
@@ -748,12 +1065,23 @@ TParalelas Paralelas(TContexto &c, const TQuadro &q, bool egocifugo, bool direit
             yk += (yk >= linha100 ? 1 : -1) * 1.2;
         const double L = c.r.Uniforme(36, 52), inc = c.r.Uniforme(-0.8, 0.8);
         const double x = cx + deriva * (k - 1) / (K - 1) + c.r.Uniforme(-0.5, 0.5);
-        const QPoint p1 = P(x - L / 2, yk - inc / 2), p2 = P(x + L / 2, yk + inc / 2);
+        QPoint p1 = q.P(x - L / 2, yk - inc / 2), p2 = q.P(x + L / 2, yk + inc / 2);
+        // The turned page moves a line against the far line by a few tenths:
+        // it keeps its distance there as well.
+        const double afastamento = Altura(Meio(p1, p2)) - altura100;
+        if (q.transformado && std::fabs(afastamento) < 0.8) {
+            yk += (afastamento >= 0 ? -1 : 1) * 1.2;
+            p1 = q.P(x - L / 2, yk - inc / 2);
+            p2 = q.P(x + L / 2, yk + inc / 2);
+        }
         c.d.Lapis(q, {F(p1), F(p2)});
-        const double ym = Meio(p1, p2).y();
-        if (ym >= ymin && ym <= ymax)
+        const double h = Altura(Meio(p1, p2));
+        if (h >= hmin && h <= hmax)
             validas.emplace_back(p1, p2);
     }
+    const double franja = std::round(std::fabs(altura100));
+    if (franja != 100)
+        Falha("a parallels' band is not 100 mm wide");
 
     t.Reta(b1, b2);
     t.Clique(clique);
@@ -767,12 +1095,13 @@ TParalelas Paralelas(TContexto &c, const TQuadro &q, bool egocifugo, bool direit
         clmax = std::max(clmax, Comprimento(l.first, l.second));
         clmin = std::min(clmin, Comprimento(l.first, l.second));
     }
-    t.Valor(QStringLiteral("DSs"), (direita ? mu.x() - m3.x() : m3.x() - mu.x()) * 100 / 100.0);
+    const double deriva100 = Ao(mu - m3, u);
+    t.Valor(QStringLiteral("DSs"), (direita ? deriva100 : -deriva100) * 100 / franja);
     t.Valor(QStringLiteral("CL max"), clmax);
     t.Valor(QStringLiteral("CL min"), clmin);
     t.Valor(QStringLiteral("Dif CL"), clmax - clmin);
     c.folha.subtestes.push_back(t);
-    return {c.folha.subtestes.size() - 1, egocifugo, validas, linha100};
+    return {c.folha.subtestes.size() - 1, egocifugo, validas, u, ancora, franja};
 }
 
 // U's: a printed U traced over; the base of the last U drawn is a few
@@ -782,30 +1111,32 @@ void Us(TContexto &c, const TQuadro &q, bool sagitais, bool direita)
     TSubTeste t{QStringLiteral("UU"), sagitais ? QStringLiteral("SA") : QStringLiteral("VE"),
                 direita ? QStringLiteral("D") : QStringLiteral("E"), q, {}, {}};
     const double Wb = c.r.Uniforme(18, 22), xb = 30 - Wb / 2, yb = 50, braco = 26;
-    const QPoint b1 = P(xb, yb), b2 = P(xb + Wb, yb);
-    c.d.Impresso(q, {Fmm(xb, yb - braco), F(b1), F(b2), Fmm(xb + Wb, yb - braco)});
+    const QPoint b1 = q.P(xb, yb), b2 = q.P(xb + Wb, yb);
+    c.d.Impresso(q, {q.Fmm(xb, yb - braco), F(b1), F(b2), q.Fmm(xb + Wb, yb - braco)});
     for (int k = 0; k < 2; ++k) {
         const double ox = c.r.Uniforme(-1, 1), oy = c.r.Uniforme(-1, 1), bw = Wb + c.r.Uniforme(-1.5, 1.5);
-        c.d.Lapis(q, {Fmm(xb + ox, yb - braco + 2), Fmm(xb + ox, yb + oy), Fmm(xb + ox + bw, yb + oy + 0.2),
-                      Fmm(xb + ox + bw, yb - braco + 1)});
+        c.d.Lapis(q, {q.Fmm(xb + ox, yb - braco + 2), q.Fmm(xb + ox, yb + oy), q.Fmm(xb + ox + bw, yb + oy + 0.2),
+                      q.Fmm(xb + ox + bw, yb - braco + 1)});
     }
     const double dp = c.s.Proximo() * c.r.Uniforme(1.5, 4);
     const double ds = (sagitais ? c.s.Proximo() : c.r.Sinal()) * c.r.Uniforme(1.5, 4);
     const double mx = 30 + ((sagitais && !direita) ? -ds : ds), my = yb - dp;
     const double Wp = Wb + c.r.Uniforme(-3, 3), inc = c.r.Uniforme(-0.6, 0.6);
-    const QPoint p1 = P(mx - Wp / 2, my - inc / 2), p2 = P(mx + Wp / 2, my + inc / 2);
-    c.d.Lapis(q, {Fmm(mx - Wp / 2 + 0.4, my - braco + c.r.Uniforme(-2, 2)), F(p1), F(p2),
-                  Fmm(mx + Wp / 2 - 0.3, my - braco + c.r.Uniforme(-2, 2))});
+    const QPoint p1 = q.P(mx - Wp / 2, my - inc / 2), p2 = q.P(mx + Wp / 2, my + inc / 2);
+    c.d.Lapis(q, {q.Fmm(mx - Wp / 2 + 0.4, my - braco + c.r.Uniforme(-2, 2)), F(p1), F(p2),
+                  q.Fmm(mx + Wp / 2 - 0.3, my - braco + c.r.Uniforme(-2, 2))});
     t.Reta(b1, b2);
     t.Reta(p1, p2);
+    // Along the printed base (rightwards) and across it (upwards).
     const QPointF mb = Meio(b1, b2), mp = Meio(p1, p2);
+    const QPointF u = Direcao(b1, b2);
     const QString sufixo = sagitais ? QStringLiteral("s") : QStringLiteral("v");
-    double s = mp.x() - mb.x();
+    double s = Ao(mp - mb, u);
     if (!sagitais)
         s = std::fabs(s);
     else if (!direita)
         s = -s;
-    t.Valor(QStringLiteral("DP") + sufixo, mb.y() - mp.y());
+    t.Valor(QStringLiteral("DP") + sufixo, Atraves(mp - mb, u));
     t.Valor(QStringLiteral("DS") + sufixo, s);
     c.folha.subtestes.push_back(t);
 }
@@ -828,6 +1159,132 @@ std::vector<TParalelas> FolhaParalelasEUs(TContexto &c, bool egocifugo, const bo
     return paralelas;
 }
 
+// ---------------------------------------------------------- scanned look --
+
+// The paper as a scanner sees it: off-white, warm, and a few levels lighter
+// or darker in broad waves across the page.
+void PreencherPapel(QImage &imagem, TSorteio &s)
+{
+    const int w = imagem.width(), h = imagem.height();
+    const double base = s.Uniforme(226, 238);
+    const double ondaX = Px(s.Uniforme(80, 180)), ondaY = Px(s.Uniforme(100, 220)), ondaD = Px(s.Uniforme(120, 250));
+    const double faseX = s.Uniforme(0, 6.283), faseY = s.Uniforme(0, 6.283), faseD = s.Uniforme(0, 6.283);
+    const double sombra = s.Uniforme(-4, 4);
+    std::vector<double> coluna(static_cast<size_t>(w)), linha(static_cast<size_t>(h)), diagonal(static_cast<size_t>(w + h));
+    for (int x = 0; x < w; ++x)
+        coluna[static_cast<size_t>(x)] = 2.5 * std::sin(6.283 * x / ondaX + faseX);
+    for (int y = 0; y < h; ++y)
+        linha[static_cast<size_t>(y)] = 2.5 * std::sin(6.283 * y / ondaY + faseY) + sombra * y / h;
+    for (int d = 0; d < w + h; ++d)
+        diagonal[static_cast<size_t>(d)] = 1.5 * std::sin(6.283 * d / ondaD + faseD);
+    for (int y = 0; y < h; ++y) {
+        auto *pixel = reinterpret_cast<QRgb *>(imagem.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const double v = base + coluna[static_cast<size_t>(x)] + linha[static_cast<size_t>(y)] + diagonal[static_cast<size_t>(x + y)];
+            pixel[x] = qRgb(std::clamp(static_cast<int>(v + 5), 0, 255), std::clamp(static_cast<int>(v + 2), 0, 255),
+                            std::clamp(static_cast<int>(v - 6), 0, 255));
+        }
+    }
+}
+
+// A Gaussian blur of the given deviation in pixels, one direction after the
+// other; the vertical pass keeps only the rows it needs.
+void Desfocar(QImage &imagem, double desvio)
+{
+    const int raio = std::max(1, static_cast<int>(std::ceil(3 * desvio)));
+    const int janela = 2 * raio + 1;
+    std::vector<int> peso(static_cast<size_t>(janela));
+    double soma = 0;
+    for (int k = -raio; k <= raio; ++k)
+        soma += std::exp(-k * k / (2 * desvio * desvio));
+    int total = 0;
+    for (int k = -raio; k <= raio; ++k) {
+        peso[static_cast<size_t>(k + raio)] = static_cast<int>(std::lround(65536 * std::exp(-k * k / (2 * desvio * desvio)) / soma));
+        total += peso[static_cast<size_t>(k + raio)];
+    }
+    peso[static_cast<size_t>(raio)] += 65536 - total;
+
+    const int w = imagem.width(), h = imagem.height();
+    std::vector<QRgb> estendida(static_cast<size_t>(w + 2 * raio));
+    std::vector<QRgb> anel(static_cast<size_t>(janela) * static_cast<size_t>(w));
+    auto LinhaDoAnel = [&](int y) { return &anel[static_cast<size_t>((y + raio) % janela) * static_cast<size_t>(w)]; };
+    auto Horizontal = [&](int y) {
+        const auto *origem = reinterpret_cast<const QRgb *>(imagem.constScanLine(std::clamp(y, 0, h - 1)));
+        for (int i = 0; i < w + 2 * raio; ++i)
+            estendida[static_cast<size_t>(i)] = origem[std::clamp(i - raio, 0, w - 1)];
+        QRgb *destino = LinhaDoAnel(y);
+        for (int x = 0; x < w; ++x) {
+            int r = 0, g = 0, b = 0;
+            for (int k = 0; k < janela; ++k) {
+                const QRgb p = estendida[static_cast<size_t>(x + k)];
+                const int c = peso[static_cast<size_t>(k)];
+                r += c * qRed(p);
+                g += c * qGreen(p);
+                b += c * qBlue(p);
+            }
+            destino[x] = qRgb((r + 32768) >> 16, (g + 32768) >> 16, (b + 32768) >> 16);
+        }
+    };
+    std::vector<int> r(static_cast<size_t>(w)), g(static_cast<size_t>(w)), b(static_cast<size_t>(w));
+    for (int y = -raio; y < raio; ++y)
+        Horizontal(y);
+    for (int y = 0; y < h; ++y) {
+        // Row y + raio is read before row y is written, and no later row is written yet.
+        Horizontal(y + raio);
+        std::fill(r.begin(), r.end(), 32768);
+        std::fill(g.begin(), g.end(), 32768);
+        std::fill(b.begin(), b.end(), 32768);
+        for (int k = 0; k < janela; ++k) {
+            const QRgb *fonte = LinhaDoAnel(y - raio + k);
+            const int c = peso[static_cast<size_t>(k)];
+            for (int x = 0; x < w; ++x) {
+                r[static_cast<size_t>(x)] += c * qRed(fonte[x]);
+                g[static_cast<size_t>(x)] += c * qGreen(fonte[x]);
+                b[static_cast<size_t>(x)] += c * qBlue(fonte[x]);
+            }
+        }
+        auto *destino = reinterpret_cast<QRgb *>(imagem.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            destino[x] = qRgb(r[static_cast<size_t>(x)] >> 16, g[static_cast<size_t>(x)] >> 16, b[static_cast<size_t>(x)] >> 16);
+    }
+}
+
+// The sensor's grain: every pixel a few levels lighter or darker, nearly
+// normal (the sum of four bytes of a xorshift sequence).
+void Granular(QImage &imagem, uint32_t semente, double desvio)
+{
+    uint32_t x = semente | 1u;
+    // Four bytes sum to a deviation of about 147.8 around 510.
+    const int escala = static_cast<int>(std::lround(desvio / 147.8 * 65536));
+    for (int y = 0; y < imagem.height(); ++y) {
+        auto *pixel = reinterpret_cast<QRgb *>(imagem.scanLine(y));
+        for (int i = 0; i < imagem.width(); ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            const int n = static_cast<int>((x & 0xff) + ((x >> 8) & 0xff) + ((x >> 16) & 0xff) + (x >> 24)) - 510;
+            const int d = (n * escala) >> 16;
+            const QRgb p = pixel[i];
+            pixel[i] = qRgb(std::clamp(qRed(p) + d, 0, 255), std::clamp(qGreen(p) + d, 0, 255), std::clamp(qBlue(p) + d, 0, 255));
+        }
+    }
+}
+
+// The page of one sheet: turned by up to a degree and a half about its
+// centre (never less than 0.3 degree, so the turn shows) and shifted by up
+// to 3 mm each way.
+TPagina Pagina(TSorteio &s)
+{
+    TPagina p;
+    p.ativa = true;
+    const double graus = s.Sinal() * s.Uniforme(0.3, 1.5);
+    p.cos = std::cos(graus * M_PI / 180);
+    p.sin = std::sin(graus * M_PI / 180);
+    p.centro = QPointF(Largura() / 2.0, Altura() / 2.0);
+    p.deslocamento = QPointF(Px(s.Uniforme(-3, 3)), Px(s.Uniforme(-3, 3)));
+    return p;
+}
+
 void NumeroDaFolha(TDesenho &d, int numero)
 {
     d.Texto(140, 284, 62, 8, QString::number(numero), 4.5, Qt::AlignRight | Qt::AlignVCenter);
@@ -839,7 +1296,7 @@ bool GravarImagem(TFolha &folha, const QString &pasta)
 {
     const QString caminho = pasta + QLatin1Char('/') + folha.arquivo;
     QImageWriter escritor(caminho, "jpeg");
-    escritor.setQuality(kQualidade);
+    escritor.setQuality(gDigitalizado ? kQualidadeDigitalizada : kQualidade);
     const bool gravada = escritor.write(*folha.imagem);
     folha.imagem.reset();
     if (!gravada) {
@@ -906,7 +1363,11 @@ bool GerarExaminando(int id, const TLinhaDemo (&linhas)[7], uint32_t semente, co
     std::map<QString, std::vector<TParalelas>> paralelas;
     int bloco = 0;
     int cadeias = 0;
+    int indice = 0;
     for (const TLinhaDemo &linha : linhas) {
+        // The scanned look draws from numbers of its own, one sequence a sheet.
+        TSorteio aspecto(semente * 2246822519u + static_cast<uint32_t>(id) * 3266489917u + static_cast<uint32_t>(indice++) * 668265263u);
+        gPagina = gDigitalizado ? Pagina(aspecto) : TPagina();
         TFolha folha;
         folha.tipo = QString::fromLatin1(linha.tipo);
         folha.numero = linha.numero;
@@ -914,12 +1375,15 @@ bool GerarExaminando(int id, const TLinhaDemo (&linhas)[7], uint32_t semente, co
         folha.imagem = std::make_unique<QImage>(Largura(), Altura(), QImage::Format_RGB32);
         if (folha.imagem->isNull())
             Falha("no memory for the sheet image");
-        folha.imagem->fill(Qt::white);
+        if (gDigitalizado)
+            PreencherPapel(*folha.imagem, aspecto);
+        else
+            folha.imagem->fill(Qt::white);
         // The JPEG states the resolution (JFIF density in dots per inch).
         folha.imagem->setDotsPerMeterX(qRound(gDpi / 0.0254));
         folha.imagem->setDotsPerMeterY(qRound(gDpi / 0.0254));
         {
-            TDesenho d(*folha.imagem, r);
+            TDesenho d(*folha.imagem, r, gDigitalizado ? &aspecto : nullptr);
             TContexto c{r, sinais, d, folha};
             // Sheets of one type take the same signs for both examinees (negated for the second).
             sinais.Iniciar(Bloco(folha.tipo, bloco));
@@ -935,6 +1399,11 @@ bool GerarExaminando(int id, const TLinhaDemo (&linhas)[7], uint32_t semente, co
                 paralelas[folha.tipo] = FolhaParalelasEUs(c, folha.tipo == QLatin1String("UV"), maisEgocipeto);
             NumeroDaFolha(d, linha.numero);
         }
+        if (gDigitalizado) {
+            Desfocar(*folha.imagem, Px(0.12));
+            Granular(*folha.imagem, static_cast<uint32_t>(aspecto.Inteiro(1, 0x7fffffff)), 3.5);
+        }
+        gPagina = TPagina();
         if (!GravarImagem(folha, pasta))
             return false;
         folhas.push_back(std::move(folha));
@@ -952,8 +1421,9 @@ bool GerarExaminando(int id, const TLinhaDemo (&linhas)[7], uint32_t semente, co
             Falha("two parallels of a hand hold the same number of lines in the band");
         const TParalelas &maior = ef.validas.size() > ep.validas.size() ? ef : ep;
         const size_t k = std::min(ef.validas.size(), ep.validas.size());
+        // Both bands 100 mm wide: the far line itself is the common band's.
         const QPointF m = Meio(maior.validas[k - 1].first, maior.validas[k - 1].second);
-        const double v = std::fabs(m.y() - maior.linha100) * (maior.egocifugo ? -1 : 1) * 100 / 100.0;
+        const double v = std::fabs(Atraves(m - maior.ancora, maior.direcao)) * (maior.egocifugo ? -1 : 1) * 100 / maior.franja;
         Folha("UV").subtestes[ef.indice].Valor(QStringLiteral("DPs"), v);
         Folha("US").subtestes[ep.indice].Valor(QStringLiteral("DPs"), v);
     }
@@ -992,6 +1462,8 @@ int main(int argc, char *argv[])
                 return 2;
             }
             gFator = gDpi / kDpiGrade;
+        } else if (arg == QLatin1String("--aspecto-digitalizado")) {
+            gDigitalizado = true;
         } else if (pasta.isEmpty() && !arg.startsWith(QLatin1String("--"))) {
             pasta = arg;
         } else {
@@ -1000,7 +1472,7 @@ int main(int argc, char *argv[])
         }
     }
     if (pasta.isEmpty()) {
-        std::fprintf(stderr, "usage: dorv-demo-sheets OUTPUT_FOLDER [--seed N] [--dpi N]\n");
+        std::fprintf(stderr, "usage: dorv-demo-sheets OUTPUT_FOLDER [--seed N] [--dpi N] [--aspecto-digitalizado]\n");
         return 2;
     }
     if (!QDir().mkpath(pasta)) {

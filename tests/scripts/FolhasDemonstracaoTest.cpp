@@ -504,7 +504,9 @@ TEST_F(FolhasDemonstracaoTest, MarcarTodosOsSubtestesCompletaAAvaliacaoSemRepeti
     }
 }
 
-TEST_F(FolhasDemonstracaoTest, AsMarcasMedidasPeloModeloDaoOsValoresDaVerdade)
+// The sheets of a folder, both examinees, replayed on the model: every
+// value the truth files give.
+void MedirPeloModelo(const QString &pasta)
 {
     for (const QString &examinando : {QStringLiteral("1"), QStringLiteral("2")}) {
         // Partners are looked for over the whole assessment, as the analysis
@@ -515,12 +517,17 @@ TEST_F(FolhasDemonstracaoTest, AsMarcasMedidasPeloModeloDaoOsValoresDaVerdade)
         for (const QString &img : kImagens) {
             if (!img.startsWith(examinando))
                 continue;
-            const QJsonObject verdade = LerVerdade(Caminho(Verdade(img)));
+            const QJsonObject verdade = LerVerdade(pasta + QLatin1Char('/') + Verdade(img));
             montadas.emplace_back(Montar(folhas, verdade), verdade, img);
         }
         for (const auto &[folha, verdade, img] : montadas)
             Comparar(*folha, verdade, img);
     }
+}
+
+TEST_F(FolhasDemonstracaoTest, AsMarcasMedidasPeloModeloDaoOsValoresDaVerdade)
+{
+    MedirPeloModelo(TSaidaPadrao::Pasta());
 }
 
 TEST_F(FolhasDemonstracaoTest, DesviosNaoTriviaisDeAmbosOsSinais)
@@ -565,15 +572,15 @@ std::vector<double> Coordenadas(const TElementoGrafico &e)
     return c;
 }
 
-TEST_F(FolhasDemonstracaoTest, AsMarcasNaOrdemDaVerdadeSaoAceitasPelaMarcacao)
+// Each sub-test of a folder's sheets marked alone on its sheet through the
+// marking controllers and a scripted view of the selected area: no mark
+// refused, the elements those of the replay above, and every value that needs
+// no partner test is the truth's.
+void MarcarPelosControladores(const QString &pasta)
 {
-    // Each sub-test marked alone on its sheet through the marking controllers
-    // and a scripted view of the selected area: no mark refused, the elements
-    // those of the replay above, and every value that needs no partner test
-    // is the truth's.
     int marcados = 0;
     for (const QString &img : kImagens) {
-        const QJsonObject verdade = LerVerdade(Caminho(Verdade(img)));
+        const QJsonObject verdade = LerVerdade(pasta + QLatin1Char('/') + Verdade(img));
         const QJsonObject f = verdade[QStringLiteral("folha")].toObject();
         const QJsonArray dpi = f[QStringLiteral("dpi")].toArray();
         for (const QJsonValue &valor : verdade[QStringLiteral("subtestes")].toArray()) {
@@ -638,6 +645,11 @@ TEST_F(FolhasDemonstracaoTest, AsMarcasNaOrdemDaVerdadeSaoAceitasPelaMarcacao)
         }
     }
     EXPECT_EQ(marcados, 2 * 30);
+}
+
+TEST_F(FolhasDemonstracaoTest, AsMarcasNaOrdemDaVerdadeSaoAceitasPelaMarcacao)
+{
+    MarcarPelosControladores(TSaidaPadrao::Pasta());
 }
 
 // ------------------------------------------------------------ the pixels --
@@ -790,6 +802,73 @@ TEST_F(FolhasDemonstracaoTest, A600DpiAsMarcasCaemNosMesmosMilimetrosEDaoOsMesmo
 
     for (const char *ruim : {"200", "0", "750", "x"})
         EXPECT_EQ(Gerar(dir.path() + QStringLiteral("/x"), {QStringLiteral("--dpi"), QString::fromLatin1(ruim)}), 2) << ruim;
+}
+
+// The scanned look, for two seeds used nowhere else, at 150 and 300 dpi:
+// the truth still holds on the model and through the marking controllers,
+// and the sheets look scanned, the paper toned, the page turned (a printed
+// line's two marked ends lie on different rows, on the dark line) and the
+// JPEG compressed harder; no skip of the pencil falls on a marked point.
+TEST_F(FolhasDemonstracaoTest, AspectoDigitalizadoGiraAFolhaEAVerdadeAcompanha)
+{
+    QTemporaryDir dir;
+    for (const char *semente : {"7101", "7202"}) {
+        for (int dpi : {150, 300}) {
+            SCOPED_TRACE(std::string("seed ") + semente + " at " + std::to_string(dpi) + " dpi");
+            const int f = dpi / 150;
+            const QString pasta = dir.path() + QStringLiteral("/%1-%2").arg(QLatin1String(semente)).arg(dpi);
+            ASSERT_EQ(Gerar(pasta, {QStringLiteral("--seed"), QString::fromLatin1(semente), QStringLiteral("--dpi"),
+                                    QString::number(dpi), QStringLiteral("--aspecto-digitalizado")}),
+                      0);
+            MedirPeloModelo(pasta);
+            MarcarPelosControladores(pasta);
+
+            int inclinadas = 0;
+            for (const QString &img : kImagens) {
+                const std::string n = img.toStdString();
+                const QByteArray bytes = ReadFileBytes(pasta + QLatin1Char('/') + img);
+                EXPECT_EQ(LerCabecalho(bytes).luminancia, TabelaLuminancia(45)) << n;
+                QImage imagem;
+                ASSERT_TRUE(imagem.loadFromData(bytes, "JPEG")) << n;
+                EXPECT_EQ(imagem.size(), QSize(1240 * f, 1754 * f)) << n;
+                // Toned paper: neither white nor grey, far from every figure.
+                for (const QPoint &p : {QPoint(15, 15), QPoint(1224, 15), QPoint(15, 1738)}) {
+                    const QRgb c = imagem.pixel(p * f);
+                    EXPECT_LT(qGray(c), 245) << n;
+                    EXPECT_GT(qGray(c), 200) << n;
+                    EXPECT_GE(qRed(c) - qBlue(c), 5) << n;
+                }
+                const QJsonObject verdade = LerVerdade(pasta + QLatin1Char('/') + Verdade(img));
+                for (const QJsonValue &v : verdade[QStringLiteral("subtestes")].toArray()) {
+                    const QJsonObject st = v.toObject();
+                    const QString tipo = st[QStringLiteral("tipo")].toString();
+                    const QJsonArray marcas = st[QStringLiteral("marcas")].toArray();
+                    // Where a mark goes the pencil is there (the stairs' vertical line and the
+                    // parallels' click lie between traces).
+                    std::vector<QPoint> pontos;
+                    for (const QJsonValue &m : marcas) {
+                        const auto [kind, a] = Marca(m);
+                        if (kind == QLatin1String("reta") && tipo != QLatin1String("ES"))
+                            pontos.insert(pontos.end(), {QPoint(a[0].toInt(), a[1].toInt()), QPoint(a[2].toInt(), a[3].toInt())});
+                        else if (kind == QLatin1String("vertices"))
+                            for (const QJsonValue &p : a)
+                                pontos.emplace_back(p.toArray()[0].toInt(), p.toArray()[1].toInt());
+                        else if (kind == QLatin1String("clique") && tipo != QLatin1String("PP"))
+                            pontos.emplace_back(a[0].toInt(), a[1].toInt());
+                    }
+                    for (const QPoint &p : pontos)
+                        EXPECT_LT(MaisEscuro(imagem, p.x(), p.y(), 2 * f), 160) << n << " " << tipo.toStdString() << " at " << p.x() << "," << p.y();
+                    // The printed horizontal lines of the lineograms: slanted with the page.
+                    if (tipo == QLatin1String("LG") && st[QStringLiteral("subtipo")].toString() == QLatin1String("HO")) {
+                        const QJsonArray base = Marca(marcas[0]).second;
+                        inclinadas += base[1].toInt() != base[3].toInt() ? 1 : 0;
+                    }
+                }
+            }
+            // Two horizontal lineograms on each examinee's sheet.
+            EXPECT_EQ(inclinadas, 4);
+        }
+    }
 }
 
 TEST(PrepararInstalacaoTest, InstalaSoAsImagensQueFaltamNaPastaDeImagens)
