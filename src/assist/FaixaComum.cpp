@@ -203,7 +203,9 @@ std::optional<TRetaImpressa> AcharRetaImpressa(const TArea &area, bool paraCima)
     const double meiaLargura = r.LarguraPx / 2 + area.PxY(0.3);
     const double nivel = NivelDoTraco(esc, meio - d * ((xm - melhor.X1) * 0.6), meio + d * ((melhor.X2 - xm) * 0.6), normalD,
                                       meiaLargura);
-    const double alcance = (melhor.X2 - melhor.X1) / 2 * norma + area.PxX(3);
+    // Followed past the component's ends: a pencil stroke crossing the
+    // line covers it with lighter ink and splits it into two components.
+    const double alcance = static_cast<double>(esc.cols) * norma;
     const double tD = FimDaTinta(esc, meio, d, meiaLargura, nivel / 2, area.PxX(0.4), alcance);
     const double tE = FimDaTinta(esc, meio, -d, meiaLargura, nivel / 2, area.PxX(0.4), alcance);
     if (tD <= 0 || tE <= 0)
