@@ -7,10 +7,42 @@
 #include "ui/aplicacao/MessageBoxPresenter.h"
 #include "ui/aplicacao/SingleInstance.h"
 
+#include "core/Configuracao.h"
+#include "core/Instalacao.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <memory>
+
+namespace {
+
+// "--ini ARQUIVO" (or "--ini=ARQUIVO") and a backup file to restore, the one
+// argument that is neither an option nor an option's value (what the desktop
+// passes when a .bqvt file is opened). False, with the reason, when --ini
+// lacks its file.
+bool LerArgumentos(const QStringList &argumentos, QString *ini, QString *backup, QString *erro)
+{
+    static const QStringList comValor = {QStringLiteral("--ini"), QStringLiteral("--demonstrar-marcacao"), QStringLiteral("--intervalo")};
+    for (qsizetype i = 1; i < argumentos.size(); ++i) {
+        const QString &argumento = argumentos.at(i);
+        if (argumento == QLatin1String("--ini") || argumento.startsWith(QLatin1String("--ini="))) {
+            *ini = argumento.size() > 5 ? argumento.mid(6) : (i + 1 < argumentos.size() ? argumentos.at(++i) : QString());
+            if (ini->isEmpty()) {
+                *erro = QStringLiteral("--ini precisa do nome do arquivo de configuração.");
+                return false;
+            }
+        } else if (comValor.contains(argumento)) {
+            ++i;
+        } else if (!argumento.startsWith(QLatin1Char('-')) && backup->isEmpty()) {
+            *backup = QFileInfo(argumento).absoluteFilePath();
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -19,8 +51,25 @@ int main(int argc, char *argv[])
     // of the point where it is raised, so stack tracking needs no switching on.
     TDorvApplication app(argc, argv);
 
-    TDemonstracaoMarcacao::ROpcoes demonstracao;
+    QString ini;
+    QString backup;
     QString erroArgumentos;
+    if (!LerArgumentos(QCoreApplication::arguments(), &ini, &backup, &erroArgumentos)) {
+        std::fprintf(stderr, "%s\n", erroArgumentos.toLocal8Bit().constData());
+        return 2;
+    }
+    // Before anything reads the configuration or takes the installation's
+    // lock, which lies beside the database that file names.
+    if (!ini.isEmpty())
+        SetIniFileName(QFileInfo(ini).absoluteFilePath());
+    // An installed package's first start makes the user's Dorv.ini; should
+    // that fail, reading it names the file.
+    if (!Instalacao::PrepararIniDoUsuario(GetIniFileName(), &erroArgumentos)) {
+        std::fprintf(stderr, "%s\n", erroArgumentos.toLocal8Bit().constData());
+        erroArgumentos.clear();
+    }
+
+    TDemonstracaoMarcacao::ROpcoes demonstracao;
     const bool demonstrar = TDemonstracaoMarcacao::LerArgumentos(QCoreApplication::arguments(), demonstracao, erroArgumentos);
     if (!erroArgumentos.isEmpty()) {
         std::fprintf(stderr, "%s\n", erroArgumentos.toLocal8Bit().constData());
@@ -75,6 +124,8 @@ int main(int argc, char *argv[])
     program.AttachSingleInstance(&instance);
     if (demonstrar)
         program.SetDemonstracao(demonstracao);
+    else if (!backup.isEmpty())
+        program.SetArquivoRestauracao(backup);
     try {
         program.Start();
         return program.Run();

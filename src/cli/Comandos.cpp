@@ -6,6 +6,7 @@
 
 #include "core/Configuracao.h"
 #include "core/General.h"
+#include "core/Instalacao.h"
 #include "core/LoggingConfigurator.h"
 #include "core/TravaInstalacao.h"
 #include "persistence/DAOFacade.h"
@@ -33,7 +34,7 @@ const std::vector<ROpcaoComum> &OpcoesComuns()
 {
     static const std::vector<ROpcaoComum> opcoes = {
         {QStringLiteral("--ini"), QStringLiteral("ARQUIVO"),
-         QStringLiteral("lê a configuração desse arquivo em vez do Dorv.ini ao lado do programa"),
+         QStringLiteral("lê a configuração desse arquivo (antes de DORV_INI, do Dorv.ini ao lado do programa e do ~/.config/Dorv/Dorv.ini)"),
          [](ROpcoesComuns &o, const QString &valor) { o.Ini = valor; }},
         {QStringLiteral("--sim"), QString(),
          QStringLiteral("responde \"Sim\" às confirmações (sem ela, a pergunta é feita no terminal)"),
@@ -280,7 +281,12 @@ int ExecutarLinhaDeComando(const QStringList &argumentos)
 
     if (!opcoes.Ini.isEmpty())
         SetIniFileName(QFileInfo(opcoes.Ini).absoluteFilePath());
-    TLoggingConfigurator::ConfigureFromFile(GetIniFileName(), QCoreApplication::applicationDirPath());
+    // An installed package's first start makes the user's Dorv.ini; should
+    // that fail, reading it names the file.
+    QString erroIni;
+    if (!Instalacao::PrepararIniDoUsuario(GetIniFileName(), &erroIni))
+        EscreverLinha(stderr, QStringLiteral("Erro: ") + erroIni);
+    TLoggingConfigurator::ConfigureFromFile(GetIniFileName(), GetPastaDoLog());
     // An interrupted restore is finished before the configuration checks
     // the paths (the image folder may lie under another name until then).
     TDiarioRestauracao::RecuperarAoLerConfiguracao();

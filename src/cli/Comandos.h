@@ -19,7 +19,7 @@ constexpr int kSaidaIncompleto = 3;
 // runs.
 struct ROpcoesComuns
 {
-    QString Ini;       // --ini ARQUIVO: this Dorv.ini instead of the one beside the program
+    QString Ini;       // --ini ARQUIVO: this Dorv.ini, whatever else there is (see GetIniFileName)
     bool Sim = false;  // --sim: answers "Sim" to every confirmation
     // Values of the command's own options (RComando::Opcoes), by name.
     QMap<QString, QString> DoComando;

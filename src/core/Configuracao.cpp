@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "IniFile.h"
+#include "Instalacao.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -188,11 +189,54 @@ void FreeConfiguracao()
     instance().reset();
 }
 
+namespace {
+
+QString localizarIni(TOrigemIni *origem)
+{
+    if (!iniOverride().isEmpty()) {
+        *origem = TOrigemIni::oiOpcao;
+        return iniOverride();
+    }
+    const QString ambiente = qEnvironmentVariable("DORV_INI");
+    if (!ambiente.isEmpty()) {
+        *origem = TOrigemIni::oiAmbiente;
+        return QFileInfo(ambiente).absoluteFilePath();
+    }
+    const QString aoLado = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QDir::separator()) + QStringLiteral("Dorv.ini");
+    *origem = TOrigemIni::oiPrograma;
+    if (QFileInfo::exists(aoLado))
+        return aoLado;
+    const QString doUsuario = Instalacao::IniDoUsuario();
+    if (QFileInfo::exists(doUsuario) || Instalacao::PacoteInstalado()) {
+        *origem = TOrigemIni::oiUsuario;
+        return doUsuario;
+    }
+    return aoLado;
+}
+
+} // namespace
+
 QString GetIniFileName()
 {
-    if (!iniOverride().isEmpty())
-        return iniOverride();
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QDir::separator()) + QStringLiteral("Dorv.ini");
+    TOrigemIni origem;
+    return localizarIni(&origem);
+}
+
+TOrigemIni GetOrigemIni()
+{
+    TOrigemIni origem;
+    localizarIni(&origem);
+    return origem;
+}
+
+QString GetPastaDaInstalacao()
+{
+    return GetOrigemIni() == TOrigemIni::oiUsuario ? Instalacao::PastaDadosDoUsuario() : QCoreApplication::applicationDirPath();
+}
+
+QString GetPastaDoLog()
+{
+    return GetOrigemIni() == TOrigemIni::oiUsuario ? Instalacao::PastaEstadoDoUsuario() : QCoreApplication::applicationDirPath();
 }
 
 void SetIniFileName(const QString &fileName)

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-// The program's settings, read once from Dorv.ini beside the executable.
+// The program's settings, read once from Dorv.ini (see GetIniFileName).
 class TConfiguracao
 {
 public:
@@ -57,10 +57,24 @@ TConfiguracao &getConfiguracao();
 // Destroys the configuration (at shutdown, or to read the file again).
 void FreeConfiguracao();
 
-// The executable's folder, its trailing separator, then "Dorv.ini"; or the
-// file given to SetIniFileName (the command-line companion's --ini).
+// Where Dorv.ini is, in this order: the file given to SetIniFileName (the
+// programs' --ini); the environment variable DORV_INI; Dorv.ini beside the
+// executable when it exists (a portable installation); the user's
+// $XDG_CONFIG_HOME/Dorv/Dorv.ini when it exists or an installed package can
+// make it (see Instalacao.h); otherwise the one beside the executable, whose
+// absence Read reports.
 QString GetIniFileName();
 void SetIniFileName(const QString &fileName);
+
+// Which of those places GetIniFileName chose.
+enum class TOrigemIni { oiOpcao, oiAmbiente, oiPrograma, oiUsuario };
+TOrigemIni GetOrigemIni();
+// The folder a backup's entries are relative to: the user's data folder
+// for the user's Dorv.ini, otherwise the executable's folder.
+QString GetPastaDaInstalacao();
+// The folder that ".AppDir=true" log files are relative to: the user's
+// state folder for the user's Dorv.ini, otherwise the executable's folder.
+QString GetPastaDoLog();
 
 // Integer text as earlier installations wrote it: optional sign, decimal, or hex with "$" or "0x".
 bool ParseIniInteger(const QString &text, int64_t *value);

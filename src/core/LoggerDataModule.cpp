@@ -52,7 +52,7 @@ TLoggerDataModule::~TLoggerDataModule()
 
 void TLoggerDataModule::DataModuleCreate()
 {
-    TLoggingConfigurator::ConfigureFromFile(GetIniFileName(), QCoreApplication::applicationDirPath());
+    TLoggingConfigurator::ConfigureFromFile(GetIniFileName(), GetPastaDoLog());
     SetAppExceptionHandler([this](QObject *sender, std::exception_ptr e) { AppException(sender, e); });
     FCreated = true;
 }

@@ -2,6 +2,7 @@
 
 #include "services/QVT2Business.h"
 
+#include "core/Configuracao.h"
 #include "core/Exceptions.h"
 #include "core/Logger.h"
 
@@ -156,7 +157,7 @@ const QString TAbstractProcessoBackupRestore::ExtensaoPadrao = QStringLiteral("b
 
 TAbstractProcessoBackupRestore::TAbstractProcessoBackupRestore(IFormularioProcesso &formulario, const QString &diretorioBase)
     : TAbstractProcessoDesligaBancoDeDados(formulario)
-    , FDiretorioBase(diretorioBase.isEmpty() ? QCoreApplication::applicationDirPath() : diretorioBase)
+    , FDiretorioBase(diretorioBase.isEmpty() ? GetPastaDaInstalacao() : diretorioBase)
 {
 }
 

@@ -283,6 +283,30 @@ TEST_F(ProgramTest, WithoutLoggingSectionTheProgramRunsAndReadsItsConfiguration)
     EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/log.txt")));
 }
 
+// "Dorv ARQUIVO.bqvt", as the desktop starts it for an opened backup: once
+// the examinees are listed the restore of that file is asked for, with no
+// file dialog; "Não" leaves the data as it was.
+TEST_F(ProgramTest, BackupGivenAtStartOffersItsRestore)
+{
+    WriteIni(false);
+    const QString backup = FDir + QStringLiteral("/copia.bqvt");
+    WriteFileBytes(backup, "PK");
+    FPresenter->QueueAnswer(mrNo);
+    TDorvProgram program;
+    program.SetArquivoRestauracao(backup);
+    program.Start();
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    guard.start(3000);
+    EXPECT_EQ(program.Run(), 0);
+    ASSERT_EQ(FPresenter->Mensagens().size(), 1u);
+    EXPECT_TRUE(FPresenter->Mensagens()[0].Texto.endsWith(QStringLiteral("Você confirma a restauração desse arquivo?")))
+        << FPresenter->Mensagens()[0].Texto.toStdString();
+    EXPECT_EQ(ReadFileBytes(backup), QByteArray("PK"));
+    EXPECT_TRUE(QFileInfo::exists(FDir + QStringLiteral("/Dorv.dat")));
+}
+
 TEST_F(ProgramTest, LaterStartBringsTheWindowToTheFront)
 {
     WriteIni(false);

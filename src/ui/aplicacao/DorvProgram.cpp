@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <utility>
 
 TDorvProgram::TDorvProgram() = default;
 
@@ -55,10 +56,26 @@ void TDorvProgram::Start()
             TLogger::GetInstance().Info(QStringLiteral("Janela principal pronta: %1 candidato(s) na lista.").arg(modelo->rowCount()));
         },
         Qt::SingleShotConnection);
+    if (!FArquivoRestauracao.isEmpty())
+        connect(
+            principal->Modelo(), &QAbstractItemModel::modelReset, this,
+            [this] {
+                // Queued: the listing that signals this is still running.
+                QTimer::singleShot(0, this, [this] {
+                    if (auto *janela = qobject_cast<TfrmPrincipal *>(FMainWindow.get()))
+                        janela->RestaurarArquivo(std::exchange(FArquivoRestauracao, QString()));
+                });
+            },
+            Qt::SingleShotConnection);
     FMainWindow = std::move(principal);
     FMainWindow->showMaximized();
     if (FOpcoesDemonstracao)
         QTimer::singleShot(0, this, [this] { ExecutarDemonstracao(); });
+}
+
+void TDorvProgram::SetArquivoRestauracao(const QString &arquivo)
+{
+    FArquivoRestauracao = arquivo;
 }
 
 void TDorvProgram::SetDemonstracao(const TDemonstracaoMarcacao::ROpcoes &opcoes)

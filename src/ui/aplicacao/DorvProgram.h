@@ -43,6 +43,9 @@ public:
     // examinee (Dorv --demonstrar-marcacao); with SairAoTerminar the program
     // ends when it is done, with exit code 0 or 1.
     void SetDemonstracao(const TDemonstracaoMarcacao::ROpcoes &opcoes);
+    // Once the examinees are listed, the restore of this backup is offered
+    // (a .bqvt file opened from the desktop: "Dorv ARQUIVO.bqvt").
+    void SetArquivoRestauracao(const QString &arquivo);
 
 private:
     void CarregarTraducoes();
@@ -53,4 +56,5 @@ private:
     std::unique_ptr<QWidget> FMainWindow;
     std::unique_ptr<TDemonstracaoMarcacao::ROpcoes> FOpcoesDemonstracao;
     std::unique_ptr<TDemonstracaoMarcacao> FDemonstracao;
+    QString FArquivoRestauracao;
 };

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <utility>
+
 class TfrmBackupRestore::TJanelaPrincipal : public IJanelaPrincipal
 {
 public:
@@ -166,6 +168,10 @@ bool TfrmBackupRestore::EscolherArquivoParaSalvar(const RDialogoArquivo &dialogo
 
 bool TfrmBackupRestore::EscolherArquivoParaAbrir(const RDialogoArquivo &dialogo, QString *arquivo)
 {
+    if (!FArquivoParaAbrir.isEmpty()) {
+        *arquivo = std::exchange(FArquivoParaAbrir, QString());
+        return true;
+    }
     return EscolherArquivo(dialogo, false, arquivo);
 }
 

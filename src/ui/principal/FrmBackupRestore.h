@@ -40,6 +40,10 @@ public:
     void RestaurarCursor() override;
     void ProcessarMensagens() override;
 
+    // The file the next question for a file to open answers, without a
+    // dialog; empty (the default) shows the dialog.
+    void SetArquivoParaAbrir(const QString &arquivo) { FArquivoParaAbrir = arquivo; }
+
     QLabel *MensagemLabel() const { return FMensagem; }
     QProgressBar *ProgressBar() const { return FProgresso; }
 
@@ -61,4 +65,5 @@ private:
     QProgressBar *FProgresso;
     std::unique_ptr<TJanelaPrincipal> FJanelaPrincipal;
     int FCursoresPendentes = 0;
+    QString FArquivoParaAbrir;
 };

@@ -972,8 +972,14 @@ void TfrmPrincipal::btnBackupClick()
 
 void TfrmPrincipal::btnRestoreClick()
 {
+    RestaurarArquivo(QString());
+}
+
+void TfrmPrincipal::RestaurarArquivo(const QString &arquivo)
+{
     {
         TfrmBackupRestore frm(this);
+        frm.SetArquivoParaAbrir(arquivo);
         TProcessoRestore processo(frm);
         processo.Executar();
     }

@@ -101,6 +101,9 @@ public:
     void mnuRelatorioClick();
     void btnBackupClick();
     void btnRestoreClick();
+    // The restore of this backup, offered as the button offers it but without
+    // asking for the file (a .bqvt opened from the desktop).
+    void RestaurarArquivo(const QString &arquivo);
     void btnVideosClick();
     void btnManualClick();
     void btnListClick();

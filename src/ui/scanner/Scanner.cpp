@@ -1,5 +1,6 @@
 #include "ui/scanner/Scanner.h"
 
+#include "core/Instalacao.h"
 #include "core/Logger.h"
 #include "imagem/LeitorImagemFolha.h"
 #include "scanner/ProtocoloScanner.h"
@@ -302,7 +303,7 @@ void TScanner::Descartar(QProcess *p)
 
 QString TScanner::CaminhoAuxiliar()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dorv-scanner"));
+    return Instalacao::CaminhoAuxiliar(QStringLiteral("dorv-scanner"));
 }
 
 QString TScanner::UltimoDispositivo()
