@@ -23,12 +23,14 @@ function(dorv_add_library folder)
     endif()
 endfunction()
 
-# dorv_add_test(<folder> [GUI] [TIMEOUT seconds] [DEPS targets...])
+# dorv_add_test(<folder> [GUI] [TIMEOUT seconds] [DEPS targets...]
+#               [ENV VAR=value...] [PROPERTIES name value...])
 # One GoogleTest program per test folder, from every source file in it.
 # TIMEOUT bounds every test of the program (tests that drive a device); ENV
-# adds variables to the environment the tests run in.
+# adds variables to the environment the tests run in; PROPERTIES sets further
+# test properties (a fixture the tests require, for instance).
 function(dorv_add_test folder)
-    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "DEPS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "DEPS;ENV;PROPERTIES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -48,5 +50,5 @@ function(dorv_add_test folder)
     # TIMEOUT goes before ENVIRONMENT, whose list is split into separate words.
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 120
-        PROPERTIES ${timeout} ENVIRONMENT "${ambiente}")
+        PROPERTIES ${timeout} ${ARG_PROPERTIES} ENVIRONMENT "${ambiente}")
 endfunction()
