@@ -1,0 +1,201 @@
+// Lineograms, U's and circles on small drawn sheets: what each finder gives
+// when the examinee's last figure is there, missing, or not told apart.
+
+#include "assist/SugestaoMarcas.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace assist;
+
+namespace {
+
+constexpr double kDpi = 300;
+double Px(double mm) { return mm * kDpi / 25.4; }
+
+// A white area of the given size in millimetres with figures drawn on it:
+// printed strokes near black and 0.5 mm wide, pencil grey and 0.4 mm wide.
+QImage Folha(double larguraMm, double alturaMm, const std::function<void(QPainter &, const QPen &, const QPen &)> &desenho)
+{
+    QImage img(static_cast<int>(Px(larguraMm)), static_cast<int>(Px(alturaMm)), QImage::Format_Grayscale8);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPen impresso(QColor(8, 8, 12), Px(0.5), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    const QPen lapis(QColor(84, 84, 96), Px(0.4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    desenho(p, impresso, lapis);
+    return img;
+}
+
+QPointF Mm(double x, double y) { return {Px(x) + 0.5, Px(y) + 0.5}; }
+
+TProposta Sugerir(const QImage &img, TTipo tipo, TSubTipo subtipo)
+{
+    TPedido p;
+    p.Imagem = {img.width(), img.height(), img.bytesPerLine(), img.constBits()};
+    p.DpiX = p.DpiY = kDpi;
+    p.Tipo = tipo;
+    p.SubTipo = subtipo;
+    return SugerirMarcas(p);
+}
+
+double DistMm(const TPixel &a, QPointF b) { return std::hypot(a.X - (b.x() - 0.5), a.Y - (b.y() - 0.5)) * 25.4 / kDpi; }
+
+void Linha(QPainter &p, const QPen &pen, QPointF a, QPointF b)
+{
+    p.setPen(pen);
+    p.drawLine(a, b);
+}
+
+TEST(LineogramasTest, ModeloEUltimaLinhaDePontaAPontaNaOrdemDoTraco)
+{
+    // Vertical: top to bottom; the last line drawn 3 mm to the right of the
+    // model, with an overtrace right beside the model.
+    const QImage v = Folha(40, 90, [](QPainter &p, const QPen &imp, const QPen &lap) {
+        Linha(p, imp, Mm(20, 15), Mm(20, 75));
+        Linha(p, lap, Mm(20.6, 17), Mm(20.5, 74));
+        Linha(p, lap, Mm(23, 12), Mm(23.5, 70));
+    });
+    const TProposta pv = Sugerir(v, TTipo::Lineogramas, TSubTipo::Verticais);
+    ASSERT_TRUE(pv.Completa()) << pv.NaoEncontrada;
+    ASSERT_EQ(pv.Marcas.size(), 2u);
+    EXPECT_LE(DistMm(pv.Marcas[0].Pontos[0], Mm(20, 15)), 0.3);
+    EXPECT_LE(DistMm(pv.Marcas[0].Pontos[1], Mm(20, 75)), 0.3);
+    EXPECT_LE(DistMm(pv.Marcas[1].Pontos[0], Mm(23, 12)), 0.3);
+    EXPECT_LE(DistMm(pv.Marcas[1].Pontos[1], Mm(23.5, 70)), 0.3);
+    EXPECT_GE(pv.Marcas[1].Confianca, ConfiancaBaixa);
+
+    // Horizontal: left to right, the last line above the model.
+    const QImage h = Folha(90, 40, [](QPainter &p, const QPen &imp, const QPen &lap) {
+        Linha(p, imp, Mm(15, 25), Mm(70, 25));
+        Linha(p, lap, Mm(19, 21), Mm(76, 21.8));
+    });
+    const TProposta ph = Sugerir(h, TTipo::Lineogramas, TSubTipo::Horizontais);
+    ASSERT_TRUE(ph.Completa()) << ph.NaoEncontrada;
+    EXPECT_LE(DistMm(ph.Marcas[0].Pontos[0], Mm(15, 25)), 0.3);
+    EXPECT_LE(DistMm(ph.Marcas[0].Pontos[1], Mm(70, 25)), 0.3);
+    EXPECT_LE(DistMm(ph.Marcas[1].Pontos[0], Mm(19, 21)), 0.3);
+    EXPECT_LE(DistMm(ph.Marcas[1].Pontos[1], Mm(76, 21.8)), 0.3);
+}
+
+TEST(LineogramasTest, SemTracoOuSoComTracosSobreOModeloNaoAfirmaAUltimaLinha)
+{
+    // No pencil at all: the model is found, the last line is not.
+    const QImage sem = Folha(90, 40, [](QPainter &p, const QPen &imp, const QPen &) {
+        Linha(p, imp, Mm(15, 25), Mm(70, 25));
+    });
+    const TProposta ps = Sugerir(sem, TTipo::Lineogramas, TSubTipo::Horizontais);
+    EXPECT_FALSE(ps.Completa());
+    EXPECT_EQ(ps.Marcas.size(), 1u);
+    EXPECT_FALSE(ps.NaoEncontrada.empty());
+
+    // Only traces hugging the model: none stands out as the last one.
+    const QImage junto = Folha(90, 40, [](QPainter &p, const QPen &imp, const QPen &lap) {
+        Linha(p, imp, Mm(15, 25), Mm(70, 25));
+        Linha(p, lap, Mm(16, 24.1), Mm(69, 24.2));
+        Linha(p, lap, Mm(14, 25.9), Mm(71, 25.8));
+    });
+    const TProposta pj = Sugerir(junto, TTipo::Lineogramas, TSubTipo::Horizontais);
+    if (pj.Marcas.size() == 2)
+        EXPECT_LT(pj.Marcas[1].Confianca, ConfiancaBaixa);
+    else
+        EXPECT_FALSE(pj.Completa());
+
+    // A blank area: nothing at all.
+    const QImage branca = Folha(90, 40, [](QPainter &, const QPen &, const QPen &) {});
+    const TProposta pb = Sugerir(branca, TTipo::Lineogramas, TSubTipo::Horizontais);
+    EXPECT_TRUE(pb.Marcas.empty());
+    EXPECT_FALSE(pb.NaoEncontrada.empty());
+}
+
+void U(QPainter &p, const QPen &pen, double x, double y, double largura, double braco)
+{
+    QPainterPath c(Mm(x, y - braco));
+    c.lineTo(Mm(x, y));
+    c.lineTo(Mm(x + largura, y));
+    c.lineTo(Mm(x + largura, y - braco));
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(c);
+}
+
+TEST(UsTest, BasesDoUImpressoEDoUltimoDeCantoACanto)
+{
+    // The last U 3 mm lower and 2.5 mm to the left; an overtrace on the model.
+    const QImage img = Folha(60, 70, [](QPainter &p, const QPen &imp, const QPen &lap) {
+        U(p, imp, 20, 45, 20, 26);
+        U(p, lap, 20.4, 45.3, 19.5, 24);
+        U(p, lap, 17.5, 48, 21, 25);
+    });
+    const TProposta r = Sugerir(img, TTipo::Us, TSubTipo::Verticais);
+    ASSERT_TRUE(r.Completa()) << r.NaoEncontrada;
+    ASSERT_EQ(r.Marcas.size(), 2u);
+    EXPECT_LE(DistMm(r.Marcas[0].Pontos[0], Mm(20, 45)), 0.3);
+    EXPECT_LE(DistMm(r.Marcas[0].Pontos[1], Mm(40, 45)), 0.3);
+    EXPECT_LE(DistMm(r.Marcas[1].Pontos[0], Mm(17.5, 48)), 0.3);
+    EXPECT_LE(DistMm(r.Marcas[1].Pontos[1], Mm(38.5, 48)), 0.3);
+}
+
+TEST(UsTest, SemOUltimoUOuSemUImpressoAPropostaNaoFicaInteira)
+{
+    const QImage semLapis = Folha(60, 70, [](QPainter &p, const QPen &imp, const QPen &) { U(p, imp, 20, 45, 20, 26); });
+    const TProposta r = Sugerir(semLapis, TTipo::Us, TSubTipo::Sagitais);
+    EXPECT_EQ(r.Marcas.size(), 1u);
+    EXPECT_FALSE(r.Completa());
+
+    const QImage soLapis = Folha(60, 70, [](QPainter &p, const QPen &, const QPen &lap) { U(p, lap, 20, 45, 20, 26); });
+    const TProposta s = Sugerir(soLapis, TTipo::Us, TSubTipo::Sagitais);
+    EXPECT_TRUE(s.Marcas.empty());
+    EXPECT_FALSE(s.NaoEncontrada.empty());
+}
+
+void Circulo(QPainter &p, const QPen &pen, double cx, double cy, double r)
+{
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(Mm(cx, cy), Px(r), Px(r));
+}
+
+TEST(CirculosTest, CaixasDoCirculoImpressoEDoUltimoComMeioMilimetroDeFolga)
+{
+    const QImage img = Folha(55, 55, [](QPainter &p, const QPen &imp, const QPen &lap) {
+        Circulo(p, imp, 27, 27, 9);
+        Circulo(p, lap, 27.4, 26.7, 9.3);
+        Circulo(p, lap, 30, 24, 8);
+    });
+    const TProposta r = Sugerir(img, TTipo::Circulos, TSubTipo::Nenhum);
+    ASSERT_TRUE(r.Completa()) << r.NaoEncontrada;
+    ASSERT_EQ(r.Marcas.size(), 2u);
+    EXPECT_EQ(r.Marcas[0].Tipo, TTipoMarca::Retangulo);
+    EXPECT_LE(DistMm(r.Marcas[0].Pontos[0], Mm(27 - 9.6, 27 - 9.6)), 0.3);
+    EXPECT_LE(DistMm(r.Marcas[0].Pontos[1], Mm(27 + 9.6, 27 + 9.6)), 0.3);
+    EXPECT_LE(DistMm(r.Marcas[1].Pontos[0], Mm(30 - 8.6, 24 - 8.6)), 0.3);
+    EXPECT_LE(DistMm(r.Marcas[1].Pontos[1], Mm(30 + 8.6, 24 + 8.6)), 0.3);
+    EXPECT_GE(r.Marcas[1].Confianca, ConfiancaBaixa);
+}
+
+TEST(CirculosTest, SemCirculoDesenhadoOuSoSobreOModeloNaoAfirmaOUltimo)
+{
+    const QImage sem = Folha(55, 55, [](QPainter &p, const QPen &imp, const QPen &) { Circulo(p, imp, 27, 27, 9); });
+    const TProposta r = Sugerir(sem, TTipo::Circulos, TSubTipo::Nenhum);
+    EXPECT_EQ(r.Marcas.size(), 1u);
+    EXPECT_FALSE(r.Completa());
+
+    const QImage junto = Folha(55, 55, [](QPainter &p, const QPen &imp, const QPen &lap) {
+        Circulo(p, imp, 27, 27, 9);
+        Circulo(p, lap, 27.3, 27.2, 9.3);
+    });
+    const TProposta j = Sugerir(junto, TTipo::Circulos, TSubTipo::Nenhum);
+    if (j.Marcas.size() == 2)
+        EXPECT_LT(j.Marcas[1].Confianca, ConfiancaBaixa);
+    else
+        EXPECT_FALSE(j.Completa());
+}
+
+} // namespace
