@@ -47,8 +47,17 @@ function(dorv_add_test folder)
         set(timeout TIMEOUT ${ARG_TIMEOUT})
     endif()
     set(ambiente QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ${ARG_ENV})
-    # TIMEOUT goes before ENVIRONMENT, whose list is split into separate words.
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 120
-        PROPERTIES ${timeout} ${ARG_PROPERTIES} ENVIRONMENT "${ambiente}")
+        PROPERTIES ${timeout} ${ARG_PROPERTIES})
+    # The environment is set by a script of its own, read after the list of
+    # discovered tests: handed to the discovery's PROPERTIES, a list loses
+    # its separators on the way and all but its first variable would become
+    # property names, never set.
+    set(arquivo "${CMAKE_CURRENT_BINARY_DIR}/${target}_ambiente.cmake")
+    file(WRITE "${arquivo}"
+        "if(DEFINED ${target}_TESTS)\n"
+        "    set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${ambiente}\")\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${arquivo}")
 endfunction()
