@@ -79,9 +79,28 @@ std::vector<TTracoImpresso> TracosImpressosHorizontais(const TArea &area, double
 
 cv::Mat MascaraLapis(const TArea &area)
 {
-    cv::Mat impresso;
-    const int r = std::max(1, cvRound(area.Px(0.25)));
-    cv::dilate(area.Impresso, impresso, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * r + 1, 2 * r + 1)));
+    // Printed strokes only: dark ink thicker than the pencil's darkest specks
+    // and longer than a millimetre and a half.
+    cv::Mat grosso;
+    const int lado = std::max(2, cvRound(area.Px(0.3)));
+    cv::morphologyEx(area.Impresso, grosso, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(lado, lado)));
+    cv::Mat rotulos, stats, centros;
+    const int n = cv::connectedComponentsWithStats(grosso, rotulos, stats, centros, 8, CV_32S);
+    std::vector<uint8_t> manter(static_cast<size_t>(n), 0);
+    for (int r = 1; r < n; ++r)
+        manter[static_cast<size_t>(r)] =
+            std::max(stats.at<int>(r, cv::CC_STAT_WIDTH), stats.at<int>(r, cv::CC_STAT_HEIGHT)) >= area.Px(1.5);
+    cv::Mat impresso = cv::Mat::zeros(area.Impresso.size(), CV_8U);
+    for (int y = 0; y < rotulos.rows; ++y) {
+        const int *lr = rotulos.ptr<int>(y);
+        uint8_t *m = impresso.ptr<uint8_t>(y);
+        for (int x = 0; x < rotulos.cols; ++x)
+            if (manter[static_cast<size_t>(lr[x])])
+                m[x] = 255;
+    }
+    // Widened a little over the opening's loss and the stroke's soft edge.
+    const int r = std::max(1, cvRound(area.Px(0.3)));
+    cv::dilate(impresso, impresso, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * r + 1, 2 * r + 1)));
     cv::Mat lapis;
     cv::bitwise_and(area.Tinta, ~impresso, lapis);
     return lapis;
