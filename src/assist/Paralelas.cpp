@@ -94,6 +94,9 @@ bool MedirLinha(const TArea &area, const cv::Mat &lapis, const faixa::TRetaImpre
             melhorF = i;
         }
     }
+    double pesoTotal = 0;
+    for (double w : pesos)
+        pesoTotal += w;
     const double x1 = centros[melhorI].x, x2 = centros[melhorF].x;
     if (area.MmX(x2 - x1) < 5)
         return false;
@@ -137,10 +140,16 @@ bool MedirLinha(const TArea &area, const cv::Mat &lapis, const faixa::TRetaImpre
     linha.Direita = pD + d * (tD - recuo);
     linha.Avanco = base.Avanco((linha.Esquerda + linha.Direita) * 0.5);
     linha.Confianca = 0.9;
-    if (aj.Residuo > area.PxY(0.12))
+    if (aj.Residuo > area.PxY(0.2))
+        linha.Confianca -= 0.4;
+    else if (aj.Residuo > area.PxY(0.12))
         linha.Confianca -= 0.2;
     if (area.MmX(linha.Direita.x - linha.Esquerda.x) < 15)
-        linha.Confianca -= 0.3;
+        linha.Confianca -= 0.35;
+    // Much pencil at the same height apart from the line: a line in pieces,
+    // or something else drawn beside it.
+    if (melhorPeso < 0.85 * pesoTotal)
+        linha.Confianca = std::min(linha.Confianca, 0.45);
     // Ends more than a couple of millimetres past the columns seen: ink
     // bridged from something else.
     if (std::fabs(tD - dentro) > area.PxX(2) || std::fabs(tE - dentro) > area.PxX(2))

@@ -30,8 +30,11 @@ struct TAmostra
     double Peso;
 };
 
-std::vector<TAmostra> AmostrasDoTraco(const TArea &area, const cv::Mat &lapis, bool paraCima)
+// `ambiguas`: rows crossed by another substantial run of ink far from the
+// trace, which a zigzag that only advances never shows.
+std::vector<TAmostra> AmostrasDoTraco(const TArea &area, const cv::Mat &lapis, bool paraCima, int &ambiguas)
 {
+    ambiguas = 0;
     std::vector<TAmostra> amostras;
     const cv::Mat &esc = area.Escuridao;
     double anterior = -1;
@@ -42,6 +45,7 @@ std::vector<TAmostra> AmostrasDoTraco(const TArea &area, const cv::Mat &lapis, b
         const uint8_t *e = esc.ptr<uint8_t>(y);
         // Runs of ink; the one nearest the trace's last crossing, else the heaviest.
         double melhorU = 0, melhorPeso = 0, melhorCusto = 1e18;
+        double outroU = 0, outroPeso = 0;
         for (int x = 0; x < lapis.cols;) {
             if (!m[x]) {
                 ++x;
@@ -59,13 +63,22 @@ std::vector<TAmostra> AmostrasDoTraco(const TArea &area, const cv::Mat &lapis, b
             const bool seguindo = anterior >= 0 && k - linhaAnterior <= area.PxY(3);
             const double custo = seguindo ? std::fabs(u - anterior) : -s;
             if (custo < melhorCusto) {
+                if (melhorPeso > outroPeso) {
+                    outroU = melhorU;
+                    outroPeso = melhorPeso;
+                }
                 melhorCusto = custo;
                 melhorU = u;
                 melhorPeso = s;
+            } else if (s > outroPeso) {
+                outroU = u;
+                outroPeso = s;
             }
         }
         if (melhorPeso <= 0)
             continue;
+        if (outroPeso > 0.3 * melhorPeso && std::fabs(outroU - melhorU) > area.PxX(1.5))
+            ++ambiguas;
         amostras.push_back({static_cast<double>(k), melhorU, melhorPeso});
         anterior = melhorU;
         linhaAnterior = k;
@@ -142,7 +155,8 @@ TProposta SugerirZigueZague(const TArea &area, const TPedido &pedido)
 
     const std::string descricao = "os vértices do zigue-zague até o 1º além da linha dos 100 mm";
     const cv::Mat lapis = faixa::MascaraDoLapis(area, *base);
-    const std::vector<TAmostra> amostras = AmostrasDoTraco(area, lapis, paraCima);
+    int ambiguas = 0;
+    const std::vector<TAmostra> amostras = AmostrasDoTraco(area, lapis, paraCima, ambiguas);
     const std::vector<size_t> viradas = Viradas(amostras, area.PxX(3));
     if (viradas.size() < 2) {
         r.NaoEncontrada = "o zigue-zague desenhado";
@@ -251,7 +265,9 @@ TProposta SugerirZigueZague(const TArea &area, const TPedido &pedido)
     for (size_t i = primeiro; i <= ultimo; ++i)
         mv.Pontos.push_back(Pixel(vertices[i]));
     double c = 0.9;
-    if (pior > area.PxY(0.12))
+    if (pior > area.PxY(0.2))
+        c -= 0.4;
+    else if (pior > area.PxY(0.12))
         c -= 0.2;
     if (piorAngulo < 0.3)
         c -= 0.3;  // strokes nearly parallel: a vertex poorly placed
@@ -266,6 +282,24 @@ TProposta SugerirZigueZague(const TArea &area, const TPedido &pedido)
         c = std::min(c, 0.55);  // the trace starts inside the band
     if (ultimo - primeiro < 3)
         c = std::min(c, 0.4);
+    // Ink beside the trace over more than a millimetre of rows: a stroke
+    // gone over again or something else drawn.
+    if (ambiguas > area.PxY(1.0))
+        c = std::min(c, 0.45);
+    // A stroke far shorter than the others: a wobble taken for a turn, or
+    // a turn missed.
+    std::vector<double> alturas;
+    for (size_t j = 1; j + 1 < limites.size(); ++j)
+        alturas.push_back(amostras[limites[j + 1]].R - amostras[limites[j]].R);
+    if (!alturas.empty()) {
+        std::vector<double> ordenadas = alturas;
+        std::nth_element(ordenadas.begin(), ordenadas.begin() + static_cast<std::ptrdiff_t>(ordenadas.size() / 2),
+                         ordenadas.end());
+        const double mediana = ordenadas[ordenadas.size() / 2];
+        for (double a : alturas)
+            if (a < 0.4 * mediana || a > 1.8 * mediana)
+                c = std::min(c, 0.45);
+    }
     mv.Confianca = c;
     mv.Descricao = descricao;
     r.Marcas.push_back(mv);

@@ -49,6 +49,11 @@ public:
             caminho.lineTo(Mm(pontos[i]));
         p.drawPath(caminho);
     }
+    void Apagar(QRectF mm)
+    {
+        QPainter p(&FImagem);
+        p.fillRect(QRectF(Mm(mm.topLeft()), Mm(mm.bottomRight())), Qt::white);
+    }
     TPedido Pedido(TTipo tipo, TSubTipo subtipo) const
     {
         TPedido p;
@@ -174,6 +179,20 @@ TEST(ParalelasIncompletas, LinhaSobreOFimDaFranjaPedeConferencia)
     EXPECT_GE(p.Marcas[p.Marcas.size() - 2].Confianca, ConfiancaBaixa);
 }
 
+TEST(ParalelasIncompletas, LinhaEmDoisPedacosPedeConferencia)
+{
+    // The 10th line (the 4th in the band) loses 8 mm of its middle.
+    TFolhaDesenhada f(75, 170);
+    const auto linhas = DesenharParalelas(f, {TSubTipo::Egocifugo, 18, 9, 0, 0}, 170);
+    const double y = (linhas[10].first.y() + linhas[10].second.y()) / 2;
+    f.Apagar(QRectF(QPointF(30, y - 1.5), QPointF(38, y + 1.5)));
+    const TProposta p = SugerirMarcas(f.Pedido(TTipo::Paralelas, TSubTipo::Egocifugo));
+    ASSERT_TRUE(p.Completa()) << p.NaoEncontrada;
+    ASSERT_EQ(p.Marcas.size(), 2u + 11u);
+    EXPECT_LT(p.Marcas[2 + 3].Confianca, ConfiancaBaixa);
+    EXPECT_GE(p.Marcas[2 + 2].Confianca, ConfiancaBaixa);
+}
+
 // ------------------------------------------------------------- zigzags --
 
 // A printed starting line 30 mm long and a zigzag from 1 mm before it, with
@@ -240,6 +259,21 @@ TEST(ZigueZagueIncompleto, VerticeRenteALinhaDosCemMmPedeConferencia)
 {
     TFolhaDesenhada f(50, 130);
     DesenharZigueZague(f, true, 118, 0.15);
+    const TProposta p = SugerirMarcas(f.Pedido(TTipo::ZigueZague, TSubTipo::Egocifugo));
+    if (p.Completa()) {
+        ASSERT_EQ(p.Marcas.size(), 2u);
+        EXPECT_LT(p.Marcas[1].Confianca, ConfiancaBaixa);
+    } else {
+        EXPECT_FALSE(p.NaoEncontrada.empty());
+    }
+}
+
+TEST(ZigueZagueIncompleto, TracoRefeitoAoLadoPedeConferencia)
+{
+    // The 5th stroke drawn again 3 mm beside itself.
+    TFolhaDesenhada f(50, 130);
+    const std::vector<QPointF> v = DesenharZigueZague(f, true, 118, 2.5);
+    f.Lapis({v[4] + QPointF(0, -3), v[5] + QPointF(0, -3)});
     const TProposta p = SugerirMarcas(f.Pedido(TTipo::ZigueZague, TSubTipo::Egocifugo));
     if (p.Completa()) {
         ASSERT_EQ(p.Marcas.size(), 2u);
