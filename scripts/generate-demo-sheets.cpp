@@ -1162,35 +1162,55 @@ std::vector<TParalelas> FolhaParalelasEUs(TContexto &c, bool egocifugo, const bo
 // ---------------------------------------------------------- scanned look --
 
 // The paper as a scanner sees it: off-white, warm, and a few levels lighter
-// or darker in broad waves across the page.
-void PreencherPapel(QImage &imagem, TSorteio &s)
+// or darker in broad waves across the page. The drawing, made on white, is
+// laid on it as graphite and ink darken paper (the product of both).
+class TPapel
 {
-    const int w = imagem.width(), h = imagem.height();
-    const double base = s.Uniforme(226, 238);
-    const double ondaX = Px(s.Uniforme(80, 180)), ondaY = Px(s.Uniforme(100, 220)), ondaD = Px(s.Uniforme(120, 250));
-    const double faseX = s.Uniforme(0, 6.283), faseY = s.Uniforme(0, 6.283), faseD = s.Uniforme(0, 6.283);
-    const double sombra = s.Uniforme(-4, 4);
-    std::vector<double> coluna(static_cast<size_t>(w)), linha(static_cast<size_t>(h)), diagonal(static_cast<size_t>(w + h));
-    for (int x = 0; x < w; ++x)
-        coluna[static_cast<size_t>(x)] = 2.5 * std::sin(6.283 * x / ondaX + faseX);
-    for (int y = 0; y < h; ++y)
-        linha[static_cast<size_t>(y)] = 2.5 * std::sin(6.283 * y / ondaY + faseY) + sombra * y / h;
-    for (int d = 0; d < w + h; ++d)
-        diagonal[static_cast<size_t>(d)] = 1.5 * std::sin(6.283 * d / ondaD + faseD);
-    for (int y = 0; y < h; ++y) {
-        auto *pixel = reinterpret_cast<QRgb *>(imagem.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const double v = base + coluna[static_cast<size_t>(x)] + linha[static_cast<size_t>(y)] + diagonal[static_cast<size_t>(x + y)];
-            pixel[x] = qRgb(std::clamp(static_cast<int>(v + 5), 0, 255), std::clamp(static_cast<int>(v + 2), 0, 255),
-                            std::clamp(static_cast<int>(v - 6), 0, 255));
+public:
+    explicit TPapel(TSorteio &s)
+        : FBase(s.Uniforme(222, 232))
+        , FOndaX(Px(s.Uniforme(80, 180)))
+        , FOndaY(Px(s.Uniforme(100, 220)))
+        , FOndaD(Px(s.Uniforme(120, 250)))
+        , FFaseX(s.Uniforme(0, 6.283))
+        , FFaseY(s.Uniforme(0, 6.283))
+        , FFaseD(s.Uniforme(0, 6.283))
+        , FSombra(s.Uniforme(-4, 4))
+    {
+    }
+
+    void Aplicar(QImage &imagem) const
+    {
+        const int w = imagem.width(), h = imagem.height();
+        std::vector<double> coluna(static_cast<size_t>(w)), linha(static_cast<size_t>(h)), diagonal(static_cast<size_t>(w + h));
+        for (int x = 0; x < w; ++x)
+            coluna[static_cast<size_t>(x)] = 2.5 * std::sin(6.283 * x / FOndaX + FFaseX);
+        for (int y = 0; y < h; ++y)
+            linha[static_cast<size_t>(y)] = FBase + 2.5 * std::sin(6.283 * y / FOndaY + FFaseY) + FSombra * y / h;
+        for (int d = 0; d < w + h; ++d)
+            diagonal[static_cast<size_t>(d)] = 1.5 * std::sin(6.283 * d / FOndaD + FFaseD);
+        for (int y = 0; y < h; ++y) {
+            auto *pixel = reinterpret_cast<QRgb *>(imagem.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const int v = static_cast<int>(linha[static_cast<size_t>(y)] + coluna[static_cast<size_t>(x)]
+                                               + diagonal[static_cast<size_t>(x + y)]);
+                const QRgb p = pixel[x];
+                pixel[x] = qRgb(std::clamp(v + 5, 0, 255) * qRed(p) / 255, std::clamp(v + 2, 0, 255) * qGreen(p) / 255,
+                                std::clamp(v - 6, 0, 255) * qBlue(p) / 255);
+            }
         }
     }
-}
 
-// A Gaussian blur of the given deviation in pixels, one direction after the
-// other; the vertical pass keeps only the rows it needs.
+private:
+    double FBase, FOndaX, FOndaY, FOndaD, FFaseX, FFaseY, FFaseD, FSombra;
+};
+
+// A Gaussian blur of the given deviation in pixels of a drawing on white,
+// one direction after the other; the vertical pass keeps only the rows it
+// needs, and white stays white without any sum where no drawing is near.
 void Desfocar(QImage &imagem, double desvio)
 {
+    constexpr QRgb kBranco = 0xffffffffu;
     const int raio = std::max(1, static_cast<int>(std::ceil(3 * desvio)));
     const int janela = 2 * raio + 1;
     std::vector<int> peso(static_cast<size_t>(janela));
@@ -1206,46 +1226,60 @@ void Desfocar(QImage &imagem, double desvio)
 
     const int w = imagem.width(), h = imagem.height();
     std::vector<QRgb> estendida(static_cast<size_t>(w + 2 * raio));
-    std::vector<QRgb> anel(static_cast<size_t>(janela) * static_cast<size_t>(w));
+    std::vector<QRgb> anel(static_cast<size_t>(janela) * static_cast<size_t>(w), kBranco);
+    // Rows of the window drawn on at each column.
+    std::vector<int> desenhadas(static_cast<size_t>(w), 0);
     auto LinhaDoAnel = [&](int y) { return &anel[static_cast<size_t>((y + raio) % janela) * static_cast<size_t>(w)]; };
     auto Horizontal = [&](int y) {
         const auto *origem = reinterpret_cast<const QRgb *>(imagem.constScanLine(std::clamp(y, 0, h - 1)));
         for (int i = 0; i < w + 2 * raio; ++i)
-            estendida[static_cast<size_t>(i)] = origem[std::clamp(i - raio, 0, w - 1)];
+            estendida[static_cast<size_t>(i)] = origem[std::clamp(i - raio, 0, w - 1)] | 0xff000000u;
         QRgb *destino = LinhaDoAnel(y);
+        for (int x = 0; x < w; ++x)
+            desenhadas[static_cast<size_t>(x)] -= destino[x] != kBranco ? 1 : 0;
+        int perto = 0;
+        for (int k = 0; k < janela - 1; ++k)
+            perto += estendida[static_cast<size_t>(k)] != kBranco ? 1 : 0;
         for (int x = 0; x < w; ++x) {
-            int r = 0, g = 0, b = 0;
-            for (int k = 0; k < janela; ++k) {
-                const QRgb p = estendida[static_cast<size_t>(x + k)];
-                const int c = peso[static_cast<size_t>(k)];
-                r += c * qRed(p);
-                g += c * qGreen(p);
-                b += c * qBlue(p);
+            perto += estendida[static_cast<size_t>(x + janela - 1)] != kBranco ? 1 : 0;
+            if (perto == 0) {
+                destino[x] = kBranco;
+            } else {
+                int r = 32768, g = 32768, b = 32768;
+                for (int k = 0; k < janela; ++k) {
+                    const QRgb p = estendida[static_cast<size_t>(x + k)];
+                    const int c = peso[static_cast<size_t>(k)];
+                    r += c * qRed(p);
+                    g += c * qGreen(p);
+                    b += c * qBlue(p);
+                }
+                destino[x] = qRgb(r >> 16, g >> 16, b >> 16);
+                desenhadas[static_cast<size_t>(x)] += destino[x] != kBranco ? 1 : 0;
             }
-            destino[x] = qRgb((r + 32768) >> 16, (g + 32768) >> 16, (b + 32768) >> 16);
+            perto -= estendida[static_cast<size_t>(x)] != kBranco ? 1 : 0;
         }
     };
-    std::vector<int> r(static_cast<size_t>(w)), g(static_cast<size_t>(w)), b(static_cast<size_t>(w));
     for (int y = -raio; y < raio; ++y)
         Horizontal(y);
     for (int y = 0; y < h; ++y) {
         // Row y + raio is read before row y is written, and no later row is written yet.
         Horizontal(y + raio);
-        std::fill(r.begin(), r.end(), 32768);
-        std::fill(g.begin(), g.end(), 32768);
-        std::fill(b.begin(), b.end(), 32768);
-        for (int k = 0; k < janela; ++k) {
-            const QRgb *fonte = LinhaDoAnel(y - raio + k);
-            const int c = peso[static_cast<size_t>(k)];
-            for (int x = 0; x < w; ++x) {
-                r[static_cast<size_t>(x)] += c * qRed(fonte[x]);
-                g[static_cast<size_t>(x)] += c * qGreen(fonte[x]);
-                b[static_cast<size_t>(x)] += c * qBlue(fonte[x]);
-            }
-        }
         auto *destino = reinterpret_cast<QRgb *>(imagem.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            destino[x] = qRgb(r[static_cast<size_t>(x)] >> 16, g[static_cast<size_t>(x)] >> 16, b[static_cast<size_t>(x)] >> 16);
+        for (int x = 0; x < w; ++x) {
+            if (desenhadas[static_cast<size_t>(x)] == 0) {
+                destino[x] = kBranco;
+                continue;
+            }
+            int r = 32768, g = 32768, b = 32768;
+            for (int k = 0; k < janela; ++k) {
+                const QRgb p = LinhaDoAnel(y - raio + k)[x];
+                const int c = peso[static_cast<size_t>(k)];
+                r += c * qRed(p);
+                g += c * qGreen(p);
+                b += c * qBlue(p);
+            }
+            destino[x] = qRgb(r >> 16, g >> 16, b >> 16);
+        }
     }
 }
 
@@ -1368,6 +1402,7 @@ bool GerarExaminando(int id, const TLinhaDemo (&linhas)[7], uint32_t semente, co
         // The scanned look draws from numbers of its own, one sequence a sheet.
         TSorteio aspecto(semente * 2246822519u + static_cast<uint32_t>(id) * 3266489917u + static_cast<uint32_t>(indice++) * 668265263u);
         gPagina = gDigitalizado ? Pagina(aspecto) : TPagina();
+        const TPapel papel(aspecto);
         TFolha folha;
         folha.tipo = QString::fromLatin1(linha.tipo);
         folha.numero = linha.numero;
@@ -1375,10 +1410,7 @@ bool GerarExaminando(int id, const TLinhaDemo (&linhas)[7], uint32_t semente, co
         folha.imagem = std::make_unique<QImage>(Largura(), Altura(), QImage::Format_RGB32);
         if (folha.imagem->isNull())
             Falha("no memory for the sheet image");
-        if (gDigitalizado)
-            PreencherPapel(*folha.imagem, aspecto);
-        else
-            folha.imagem->fill(Qt::white);
+        folha.imagem->fill(Qt::white);
         // The JPEG states the resolution (JFIF density in dots per inch).
         folha.imagem->setDotsPerMeterX(qRound(gDpi / 0.0254));
         folha.imagem->setDotsPerMeterY(qRound(gDpi / 0.0254));
@@ -1401,6 +1433,7 @@ bool GerarExaminando(int id, const TLinhaDemo (&linhas)[7], uint32_t semente, co
         }
         if (gDigitalizado) {
             Desfocar(*folha.imagem, Px(0.12));
+            papel.Aplicar(*folha.imagem);
             Granular(*folha.imagem, static_cast<uint32_t>(aspecto.Inteiro(1, 0x7fffffff)), 3.5);
         }
         gPagina = TPagina();

@@ -831,12 +831,18 @@ TEST_F(FolhasDemonstracaoTest, AspectoDigitalizadoGiraAFolhaEAVerdadeAcompanha)
                 QImage imagem;
                 ASSERT_TRUE(imagem.loadFromData(bytes, "JPEG")) << n;
                 EXPECT_EQ(imagem.size(), QSize(1240 * f, 1754 * f)) << n;
-                // Toned paper: neither white nor grey, far from every figure.
+                // Toned paper far from every figure, over the grain: off-white, warm.
                 for (const QPoint &p : {QPoint(15, 15), QPoint(1224, 15), QPoint(15, 1738)}) {
-                    const QRgb c = imagem.pixel(p * f);
-                    EXPECT_LT(qGray(c), 245) << n;
-                    EXPECT_GT(qGray(c), 200) << n;
-                    EXPECT_GE(qRed(c) - qBlue(c), 5) << n;
+                    int cinza = 0, quente = 0;
+                    for (int dy = -4; dy <= 4; ++dy)
+                        for (int dx = -4; dx <= 4; ++dx) {
+                            const QRgb c = imagem.pixel(p * f + QPoint(dx, dy));
+                            cinza += qGray(c);
+                            quente += qRed(c) - qBlue(c);
+                        }
+                    EXPECT_LT(cinza / 81, 246) << n;
+                    EXPECT_GT(cinza / 81, 200) << n;
+                    EXPECT_GE(quente / 81, 5) << n;
                 }
                 const QJsonObject verdade = LerVerdade(pasta + QLatin1Char('/') + Verdade(img));
                 for (const QJsonValue &v : verdade[QStringLiteral("subtestes")].toArray()) {
