@@ -242,15 +242,18 @@ TProposta SugerirParalelas(const TArea &area, const TPedido &pedido)
     }
 
     // The click: half the examinee's own spacing past the sixth line, on the
-    // base's middle. The spacing from the lines that follow the sixth.
+    // base's middle. The sixth line is taken at its start (its left end),
+    // the height the examinee set it at; the spacing from the lines that
+    // follow it.
     std::vector<double> avancos;
     for (const auto &l : linhas)
         avancos.push_back(AvancoNoMeio(*base, l));
-    const double lacuna67 = avancos[6] - avancos[5];
+    const double sexta = base->Avanco(linhas[5].Esquerda);
+    const double lacuna67 = avancos[6] - sexta;
     double espaco = lacuna67;
     if (linhas.size() >= 9) {
         std::vector<cv::Point2d> pontos;
-        for (size_t k = 5; k < avancos.size(); ++k)
+        for (size_t k = 6; k < avancos.size(); ++k)
             pontos.emplace_back(static_cast<double>(k), avancos[k]);
         TAjuste aj;
         if (faixa::AjustarReta(pontos, {}, area.PxY(0.8), aj) && aj.A > 0)
@@ -264,7 +267,7 @@ TProposta SugerirParalelas(const TArea &area, const TPedido &pedido)
     }
     if (area.MmY(lacuna67) < 1.5)
         confiancaClique = 0.4;
-    const double avancoClique = avancos[5] + espaco / 2;
+    const double avancoClique = sexta + espaco / 2;
     const cv::Point2d clique = base->Meio() + base->Normal * avancoClique;
     TMarcaProposta mc;
     mc.Tipo = TTipoMarca::Clique;

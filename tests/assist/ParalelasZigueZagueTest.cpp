@@ -100,7 +100,7 @@ std::vector<std::pair<QPointF, QPointF>> DesenharParalelas(TFolhaDesenhada &f, c
         y += dir * (i <= 6 ? 5.5 : c.Espaco);
         const double yl = y + (i == c.Deslocada ? dir * c.DeslocaUma : 0);
         const double meia = 20 + (i % 3) * 2;
-        const QPointF a(37 - meia, yl - 0.3), b(37 + meia, yl + 0.3);
+        const QPointF a(37 - meia, yl), b(37 + meia, yl + 0.3 * dir);
         f.Lapis({a, b});
         linhas.emplace_back(a, b);
     }
@@ -124,14 +124,14 @@ TEST_P(ParalelasTest, BaseCliqueELinhasDaFranjaNoLugarEmOrdem)
     EXPECT_LT(Longe(p.Marcas[0].Pontos[0], linhas[0].first), 0.3);
     EXPECT_LT(Longe(p.Marcas[0].Pontos[1], linhas[0].second), 0.3);
 
-    // Half the spacing after the sixth line, on the base's middle.
-    const double yClique = (linhas[6].first.y() + linhas[6].second.y()) / 2
-                           + (c.SubTipo == TSubTipo::Egocifugo ? -1 : 1) * c.Espaco / 2;
+    // Half the spacing past where the sixth line starts, on the base's middle.
+    const double yClique = linhas[6].first.y() + (c.SubTipo == TSubTipo::Egocifugo ? -1 : 1) * c.Espaco / 2;
     ASSERT_EQ(p.Marcas[1].Tipo, TTipoMarca::Clique);
     EXPECT_LT(Longe(p.Marcas[1].Pontos[0], QPointF(37, yClique)), 0.3);
 
-    // The 7th line 4.5 mm past the click, then one every 9 mm: the 7th to the
-    // 17th lie in the band (the 17th at 94.5 mm), the 18th (103.5 mm) not.
+    // The 7th line's middle 4.65 mm past the click, then one every 9 mm: the
+    // 7th to the 17th lie in the band (the 17th at 94.65 mm), the 18th
+    // (103.65 mm, the band being 100 mm) not.
     ASSERT_EQ(p.Marcas.size(), 2u + 11u);
     for (size_t k = 0; k < 11; ++k) {
         const TMarcaProposta &m = p.Marcas[2 + k];
@@ -167,11 +167,11 @@ TEST(ParalelasIncompletas, SemBaseImpressaNadaEProposto)
 
 TEST(ParalelasIncompletas, LinhaSobreOFimDaFranjaPedeConferencia)
 {
-    // Spacing 9 mm, the click 4.5 mm past the 6th line: the 18th line's
-    // middle, 108 mm past the 6th, moved 3.7 mm back sits 0.2 mm inside the
-    // band's far line.
+    // Spacing 9 mm, the click 4.5 mm past the 6th line's start: the 18th
+    // line's middle, 108.15 mm past it, moved 3.85 mm back sits 0.2 mm
+    // inside the band's far line.
     TFolhaDesenhada f(75, 170);
-    DesenharParalelas(f, {TSubTipo::Egocipeto, 18, 9, -3.7, 18}, 170);
+    DesenharParalelas(f, {TSubTipo::Egocipeto, 18, 9, -3.85, 18}, 170);
     const TProposta p = SugerirMarcas(f.Pedido(TTipo::Paralelas, TSubTipo::Egocipeto));
     ASSERT_TRUE(p.Completa()) << p.NaoEncontrada;
     ASSERT_EQ(p.Marcas.size(), 2u + 12u);
