@@ -165,13 +165,10 @@ TProposta SugerirEscadas(const TArea &area, const TPedido &pedido)
     // place in the stairs, every step has its tread, steps are even.
     double confianca = 0.95;
     const cv::Point2d pe = sobe.front()->Base;
-    double yBase = pe.y;
     if (inicio) {
         const cv::Point2d ponta = sinal > 0 ? inicio->B : inicio->A;
         if (cv::norm(ponta - pe) > 1.5 * mm)
             confianca = std::min(confianca, 0.45);  // steps missing at the start: the count is in doubt
-        const cv::Point2d dir = inicio->B - inicio->A;
-        yBase = inicio->A.y + (std::fabs(dir.x) > 1e-9 ? dir.y / dir.x * (pe.x - inicio->A.x) : 0);
     } else {
         confianca = std::min(confianca, 0.5);
     }
@@ -204,10 +201,26 @@ TProposta SugerirEscadas(const TArea &area, const TPedido &pedido)
         m.Descricao = std::move(texto);
         return m;
     };
-    const double xv = (ultimoSobe->Vertice.x + primeiroDesce->Vertice.x) / 2;
-    const double yTopo = std::min(ultimoSobe->Vertice.y, primeiroDesce->Vertice.y);
-    proposta.Marcas.push_back(Marca(TTipoMarca::Reta, {Pixel(xv, yTopo - area.PxY(4)), Pixel(xv, yBase + area.PxY(2))},
-                                    std::min(confSobe, confDesce), "a linha vertical entre a subida e a descida"));
+    // The vertical line is upright on the stairs' own axes: on a page scanned
+    // a little turned it leans with the risers. It starts 4 mm over the top
+    // tread's middle and ends 2 mm under the base line.
+    double somaInclinacao = 0, somaPeso = 0;
+    for (const TTracoLapis &e : espelhos) {
+        somaInclinacao -= e.B * e.Comprimento();
+        somaPeso += e.Comprimento();
+    }
+    for (const TTracoLapis &p : pisos) {
+        somaInclinacao += p.B * p.Comprimento();
+        somaPeso += p.Comprimento();
+    }
+    const double angulo = std::atan(somaPeso > 0 ? somaInclinacao / somaPeso : 0);
+    const cv::Point2d eixo(-std::sin(angulo), std::cos(angulo));  // down the risers
+    const cv::Point2d meio = (ultimoSobe->Vertice + primeiroDesce->Vertice) * 0.5;
+    const cv::Point2d baseNaLinha = inicio ? (inicio->A + inicio->B) * 0.5 : pe;
+    const double ateBase = (baseNaLinha - meio).dot(eixo);
+    const cv::Point2d topoLinha = meio - eixo * area.Px(4), fimLinha = meio + eixo * (ateBase + area.Px(2));
+    proposta.Marcas.push_back(Marca(TTipoMarca::Reta, {Pixel(topoLinha), Pixel(fimLinha)}, std::min(confSobe, confDesce),
+                                    "a linha vertical entre a subida e a descida"));
     proposta.Marcas.push_back(Marca(TTipoMarca::Clique, {Pixel(sobe[2]->Vertice)}, confSobe, "o 3º degrau subindo"));
     proposta.Marcas.push_back(Marca(TTipoMarca::Clique, {Pixel(ultimoSobe->Vertice)}, confSobe, "o vértice mais alto"));
     for (size_t i = 0; i < sobe.size(); ++i)
