@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace assist {
 
@@ -237,7 +238,8 @@ TProposta SugerirParalelas(const TArea &area, const TPedido &pedido)
     const cv::Mat lapis = faixa::MascaraDoLapis(area, *base);
     const std::vector<TLinhaDesenhada> linhas = LinhasDesenhadas(area, lapis, *base);
     if (linhas.size() < 7) {
-        r.NaoEncontrada = linhas.size() < 6 ? "a 6ª linha desenhada" : "a 7ª linha desenhada";
+        r.NaoEncontrada = "o clique logo após a 6ª linha desenhada (só " + std::to_string(linhas.size())
+                          + (linhas.size() == 1 ? " linha desenhada encontrada)" : " linhas desenhadas encontradas)");
         return r;
     }
 
