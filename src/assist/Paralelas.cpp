@@ -269,7 +269,14 @@ TProposta SugerirParalelas(const TArea &area, const TPedido &pedido)
     }
     if (area.MmY(lacuna67) < 1.5)
         confiancaClique = 0.4;
-    const double avancoClique = sexta + espaco / 2;
+    double avancoClique = sexta + espaco / 2;
+    // The click must fall in the gap between the sixth and seventh lines on
+    // the base's middle, well clear of both.
+    const double lacunaNoMeio = avancos[6] - avancos[5];
+    if (avancoClique < avancos[5] + 0.25 * lacunaNoMeio || avancoClique > avancos[6] - 0.25 * lacunaNoMeio) {
+        avancoClique = (avancos[5] + avancos[6]) / 2;
+        confiancaClique = std::min(confiancaClique, 0.5);
+    }
     const cv::Point2d clique = base->Meio() + base->Normal * avancoClique;
     TMarcaProposta mc;
     mc.Tipo = TTipoMarca::Clique;
