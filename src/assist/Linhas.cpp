@@ -149,15 +149,31 @@ double LarguraDoTraco(const cv::Mat &escuridao, const TReta &reta, double aoInic
         const cv::Point2d c = reta.Em(ao);
         // The profile across, a few pixels either side of the line.
         double maior = 0, soma = 0;
+        size_t topo = 0;
         std::vector<double> perfil;
         for (double s = -6; s <= 6 + 1e-9; s += 0.25) {
             perfil.push_back(Escuridao(escuridao, c + n * s));
-            maior = std::max(maior, perfil.back());
+            if (perfil.back() > maior) {
+                maior = perfil.back();
+                topo = perfil.size() - 1;
+            }
         }
         if (maior <= 0)
             continue;
-        for (double v : perfil)
-            soma += v * 0.25;
+        // Only the stroke's own slopes: a stroke alongside, past the dip
+        // between them, is not part of it.
+        soma = maior * 0.25;
+        for (int lado : {-1, +1}) {
+            double anterior = maior;
+            for (auto i = static_cast<std::ptrdiff_t>(topo) + lado;
+                 i >= 0 && i < static_cast<std::ptrdiff_t>(perfil.size()); i += lado) {
+                const double v = perfil[static_cast<size_t>(i)];
+                if (v > anterior + 2 || v < 0.03 * maior)
+                    break;
+                soma += v * 0.25;
+                anterior = std::min(anterior, v);
+            }
+        }
         larguras.push_back(soma / maior);
         picos.push_back(maior);
     }
@@ -194,6 +210,38 @@ double FimDoTraco(const cv::Mat &escuridao, const TReta &reta, double ao, int se
     if (valorUltimo > seguinte)
         frac = std::clamp((valorUltimo - limiar) / (valorUltimo - seguinte), 0.0, 1.0);
     return ultimo + sentido * passo * frac;
+}
+
+double BordaDoFim(const cv::Mat &escuridao, const TReta &reta, double ao, int sentido, double largura, double meiaLargura)
+{
+    // The level inside the stroke and past it, away from the blurred edge.
+    const double w = std::max(largura, 2.0);
+    std::vector<double> dentro, fora;
+    for (double d = 1.0 * w; d <= 2.5 * w + 1e-9; d += 0.5)
+        dentro.push_back(PicoAtraves(escuridao, reta, ao - sentido * d, meiaLargura));
+    for (double d = 1.5 * w; d <= 3.0 * w + 1e-9; d += 0.5)
+        fora.push_back(PicoAtraves(escuridao, reta, ao + sentido * d, meiaLargura));
+    const double nivelDentro = Mediana(dentro), nivelFora = Mediana(fora);
+    // Only a clean end, on paper: where other ink goes on, the edge seen
+    // may be another stroke's.
+    if (nivelDentro < 25 || nivelFora > 0.3 * nivelDentro)
+        return ao;
+    // Blur spreads an edge evenly either side: the ink ends where the
+    // darkness is halfway between both levels.
+    const double meio = (nivelDentro + nivelFora) / 2;
+    const double passo = 0.25;
+    double anterior = PicoAtraves(escuridao, reta, ao - sentido * w, meiaLargura);
+    if (anterior < meio)
+        return ao;
+    for (double d = -w + passo; d <= w + 1e-9; d += passo) {
+        const double v = PicoAtraves(escuridao, reta, ao + sentido * d, meiaLargura);
+        if (v < meio) {
+            const double frac = anterior > v ? (anterior - meio) / (anterior - v) : 0;
+            return ao + sentido * (d - passo + passo * frac);
+        }
+        anterior = v;
+    }
+    return ao;
 }
 
 TQuadroH TQuadroH::De(const TArea &area, bool transpor)
@@ -355,6 +403,8 @@ std::optional<TSegmento> Refinar(const TQuadroH &q, std::vector<cv::Point2d> pon
     const double meia = std::max(1.0, s.Largura * 0.6);
     inicio = FimDoTraco(q.Escuridao, s.Reta, inicio + 1, -1, limiar, 1.0, q.Px(2), meia);
     fim = FimDoTraco(q.Escuridao, s.Reta, fim - 1, +1, limiar, 1.0, q.Px(2), meia);
+    inicio = BordaDoFim(q.Escuridao, s.Reta, inicio, -1, s.Largura, meia);
+    fim = BordaDoFim(q.Escuridao, s.Reta, fim, +1, s.Largura, meia);
     s.AoInicio = inicio + s.Largura / 2;
     s.AoFim = fim - s.Largura / 2;
     return s;
@@ -501,8 +551,10 @@ std::optional<TTracoAfastado> TracoMaisAfastado(const TQuadroH &q, const TReta &
     if (seguirFins) {
         const double limiar = 0.5 * t.Segmento.Pico;
         const double meia = std::max(1.0, t.Segmento.Largura * 0.6);
-        inicio = FimDoTraco(q.Escuridao, *reta, inicio, -1, limiar, q.Px(1.0), q.Px(10), meia) + t.Segmento.Largura / 2;
-        fim = FimDoTraco(q.Escuridao, *reta, fim, +1, limiar, q.Px(1.0), q.Px(10), meia) - t.Segmento.Largura / 2;
+        inicio = FimDoTraco(q.Escuridao, *reta, inicio, -1, limiar, q.Px(1.0), q.Px(10), meia);
+        fim = FimDoTraco(q.Escuridao, *reta, fim, +1, limiar, q.Px(1.0), q.Px(10), meia);
+        inicio = BordaDoFim(q.Escuridao, *reta, inicio, -1, t.Segmento.Largura, meia) + t.Segmento.Largura / 2;
+        fim = BordaDoFim(q.Escuridao, *reta, fim, +1, t.Segmento.Largura, meia) - t.Segmento.Largura / 2;
     } else {
         // The supporting columns stop at the inner edge of what meets the trace.
         inicio -= t.Segmento.Largura / 2;

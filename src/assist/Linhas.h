@@ -61,6 +61,11 @@ double LarguraDoTraco(const cv::Mat &escuridao, const TReta &reta, double aoInic
 double FimDoTraco(const cv::Mat &escuridao, const TReta &reta, double ao, int sentido, double limiar, double lacuna,
                   double limite, double meiaLargura);
 
+// Refines a stroke's end found near `ao` (going in direction `sentido`) to
+// where the darkness along it falls halfway from the stroke's level to the
+// level past it: blur moves a threshold's crossing, not that one.
+double BordaDoFim(const cv::Mat &escuridao, const TReta &reta, double ao, int sentido, double largura, double meiaLargura);
+
 // The area's masks, straight or transposed so that the lines looked for run along x.
 struct TQuadroH
 {
