@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSettings>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -38,6 +39,10 @@ public:
     {
         Mensagens = &InstallScriptedPresenter();
         Candidato = arvore::NovoCandidato();
+        // The marks are made by hand at the pixels the tests give: no
+        // proposals come by themselves (the assisted tests switch them on).
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Dorv"), QStringLiteral("Dorv"))
+            .setValue(QStringLiteral("Marcacao/SugerirMarcacoes"), false);
     }
 
     ~Passo3Fixture()
@@ -70,6 +75,8 @@ public:
         auto *layout = new QVBoxLayout(Janela.get());
         layout->setContentsMargins(0, 0, 0, 0);
         Tela = new TfrmPasso3(Janela.get());
+        // Nor does a point snap to the ink.
+        Tela->SetExtratorFeicoes([](const assist::TImagemCinza &, double, double) { return assist::TFeicoes{}; });
         layout->addWidget(Tela);
         Tela->SetCandidato(Candidato.get());
         Janela->resize(1100, 760);

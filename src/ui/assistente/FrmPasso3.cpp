@@ -1,5 +1,6 @@
 #include "ui/assistente/FrmPasso3.h"
 
+#include "ui/aplicacao/AcaoSegura.h"
 #include "ui/aplicacao/Desenhos.h"
 #include "ui/folha/FrmResolucaoImagem.h"
 #include "ui/folha/Vetorizador.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -30,6 +32,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QSlider>
 #include <QSplitter>
@@ -37,6 +40,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,6 +56,16 @@ QString Instrucao(const QString &tip)
     texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return texto;
 }
+
+// The user's own settings of the program, where the marking keeps its choices.
+std::unique_ptr<QSettings> PreferenciasMarcacao()
+{
+    auto prefs = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Dorv"), QStringLiteral("Dorv"));
+    prefs->beginGroup(QStringLiteral("Marcacao"));
+    return prefs;
+}
+
+const QString ChaveSugerir = QStringLiteral("SugerirMarcacoes");
 
 } // namespace
 
@@ -120,6 +134,15 @@ TfrmPasso3::TfrmPasso3(QWidget *parent)
     ev.OnObjetoSelecionado = [this](int32_t h) { ImageEnVect1SelectObject(h); };
     ev.OnAreaSelecionadaAlterada = [this] { ImageEnVect1SelectionChange(); };
     ev.OnTextoDeStatus = [this](const QString &texto) { lblStatus->setText(texto); };
+    FSugestor = [](const assist::TPedido &pedido) { return assist::SugerirMarcas(pedido); };
+    FExtratorFeicoes = [](const assist::TImagemCinza &imagem, double dpiX, double dpiY) {
+        return assist::ExtrairFeicoes(imagem, dpiX, dpiY);
+    };
+    FSugestoesAutomaticas = PreferenciasMarcacao()->value(ChaveSugerir, true).toBool();
+    {
+        const QSignalBlocker bloqueio(chkSugerirMarcacoes);
+        chkSugerirMarcacoes->setChecked(FSugestoesAutomaticas);
+    }
     setEstadoDoTeste(EstadoSemFolha);
 }
 
@@ -173,6 +196,13 @@ void TfrmPasso3::MontarTela()
     pnlInstrucao->setFrameShape(QFrame::StyledPanel);
     auto *instrucao = new QVBoxLayout(pnlInstrucao);
     instrucao->setContentsMargins(8, 6, 8, 6);
+    lblSugestoes = new QLabel(pnlInstrucao);
+    lblSugestoes->setObjectName(QStringLiteral("lblSugestoes"));
+    lblSugestoes->setWordWrap(true);
+    lblSugestoes->setAccessibleName(QStringLiteral("Marcações sugeridas"));
+    lblSugestoes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblSugestoes->hide();
+    instrucao->addWidget(lblSugestoes);
     AnaliseTIP = new QLabel(pnlInstrucao);
     AnaliseTIP->setObjectName(QStringLiteral("AnaliseTIP"));
     AnaliseTIP->setWordWrap(true);
@@ -197,6 +227,17 @@ void TfrmPasso3::MontarTela()
     botao(btUndo, QStringLiteral("btUndo"), QStringLiteral("Desfazer Marcações"));
     botao(btExcluirTeste, QStringLiteral("btExcluirTeste"), QStringLiteral("Excluir Análise"));
     btExcluirTeste->setEnabled(false);
+    direita->addSpacing(12);
+    botao(btSugerirMarcacoes, QStringLiteral("btSugerirMarcacoes"), QStringLiteral("Sugerir marcações"));
+    btSugerirMarcacoes->setToolTip(QStringLiteral("Sugerir as marcações do teste escolhido (%1)")
+                                       .arg(TeclaSugerir().toString(QKeySequence::NativeText)));
+    botao(btAceitarMarcacoes, QStringLiteral("btAceitarMarcacoes"), QStringLiteral("Aceitar marcações"));
+    btAceitarMarcacoes->setToolTip(QStringLiteral("Marcar as sugestões como estão e analisar (Enter)"));
+    chkSugerirMarcacoes = new QCheckBox(QStringLiteral("Sugerir marcações automaticamente"), this);
+    chkSugerirMarcacoes->setObjectName(QStringLiteral("chkSugerirMarcacoes"));
+    chkSugerirMarcacoes->setAccessibleName(chkSugerirMarcacoes->text());
+    chkSugerirMarcacoes->setToolTip(QStringLiteral("Ao escolher o teste, as marcações são sugeridas sem pedir"));
+    direita->addWidget(chkSugerirMarcacoes);
     direita->addSpacing(12);
 
     auto *grade = new QGridLayout;
@@ -267,7 +308,10 @@ void TfrmPasso3::MontarTela()
     setTabOrder(btConfirmarAnalise, btReiniciarAnalise);
     setTabOrder(btReiniciarAnalise, btUndo);
     setTabOrder(btUndo, btExcluirTeste);
-    setTabOrder(btExcluirTeste, btGirarEsquerda);
+    setTabOrder(btExcluirTeste, btSugerirMarcacoes);
+    setTabOrder(btSugerirMarcacoes, btAceitarMarcacoes);
+    setTabOrder(btAceitarMarcacoes, chkSugerirMarcacoes);
+    setTabOrder(chkSugerirMarcacoes, btGirarEsquerda);
     setTabOrder(btGirarEsquerda, btGirarDireita);
     setTabOrder(btGirarDireita, btZoomMais);
     setTabOrder(btZoomMais, btZoomMenos);
@@ -296,8 +340,20 @@ void TfrmPasso3::MontarTela()
     connect(btReiniciarAnalise, &QPushButton::clicked, this, [this] { btReiniciarAnaliseClick(); });
     connect(btUndo, &QPushButton::clicked, this, [this] { btUndoClick(); });
     connect(btExcluirTeste, &QPushButton::clicked, this, [this] { btExcluirTesteClick(); });
-    connect(btGirarEsquerda, &QToolButton::clicked, this, [this] { FView->Girar(-90); });
-    connect(btGirarDireita, &QToolButton::clicked, this, [this] { FView->Girar(90); });
+    connect(btSugerirMarcacoes, &QPushButton::clicked, this, [this] { SugerirMarcacoes(); });
+    connect(btAceitarMarcacoes, &QPushButton::clicked, this, [this] { AceitarMarcacoes(); });
+    connect(chkSugerirMarcacoes, &QCheckBox::toggled, this, [this](bool ligado) { SetSugestoesAutomaticas(ligado); });
+    // A turn moves the ink: the snap targets are found again.
+    connect(btGirarEsquerda, &QToolButton::clicked, this, [this] {
+        FView->Girar(-90);
+        AtualizarAtracao();
+        SincronizarPropostas();
+    });
+    connect(btGirarDireita, &QToolButton::clicked, this, [this] {
+        FView->Girar(90);
+        AtualizarAtracao();
+        SincronizarPropostas();
+    });
     connect(btZoomMais, &QToolButton::clicked, this, [this] { FView->ZoomMais(); });
     connect(btZoomMenos, &QToolButton::clicked, this, [this] { FView->ZoomMenos(); });
     connect(btAjustarNaTela, &QToolButton::clicked, this, [this] { FView->AjustarNaTela(); });
@@ -327,6 +383,26 @@ void TfrmPasso3::MontarTela()
                 b->click();
         });
     }
+    auto *sugerir = new QShortcut(TeclaSugerir(), this);
+    sugerir->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(sugerir, &QShortcut::activated, this, [this] {
+        if (btSugerirMarcacoes->isEnabled())
+            btSugerirMarcacoes->click();
+    });
+    // Enter accepts the proposals shown, then confirms the analysis; only
+    // while there is one of those to do, so that it reaches the trees and
+    // the wizard otherwise.
+    FAtalhoEnter = new QShortcut(QKeySequence(Qt::Key_Return), this);
+    FAtalhoEnterNumerico = new QShortcut(QKeySequence(Qt::Key_Enter), this);
+    for (QShortcut *enter : {FAtalhoEnter, FAtalhoEnterNumerico}) {
+        enter->setContext(Qt::WidgetWithChildrenShortcut);
+        enter->setEnabled(false);
+        connect(enter, &QShortcut::activated, this, [this] { TeclaEnter(); });
+    }
+    FAtalhoExcluir = new QShortcut(QKeySequence(Qt::Key_Delete), this);
+    FAtalhoExcluir->setContext(Qt::WidgetWithChildrenShortcut);
+    FAtalhoExcluir->setEnabled(false);
+    connect(FAtalhoExcluir, &QShortcut::activated, this, [this] { ExcluirPropostaSelecionada(); });
 }
 
 QToolButton *TfrmPasso3::BotaoImagem(const QString &nome, const QString &dica, const QString &atalho, int desenho)
@@ -391,6 +467,7 @@ void TfrmPasso3::FormActivate()
 {
     // A test left half-marked on an earlier visit was dropped when the step
     // was left; the view and both trees start afresh.
+    LimparPropostas();
     FController.reset();
     FFolhaAtual = nullptr;
     FNodeFolhaAtual = FNodeRaiz = FNodeTesteAtual = FNodeSelecionado = nullptr;
@@ -417,6 +494,7 @@ bool TfrmPasso3::Tratar(const std::function<void()> &passo)
         passo();
         return true;
     } catch (const std::exception &e) {
+        ++FRecusas;
         MostrarErro(e);
         return false;
     }
@@ -578,6 +656,7 @@ void TfrmPasso3::setEstadoDoTeste(uint8_t estado)
     for (const auto &[e, texto] : instrucoes)
         if (e == estado)
             AnaliseTIP->setText(Instrucao(texto));
+    AtualizarControlesDaSugestao();
 }
 
 void TfrmPasso3::ajustarBotoesEMenu()
@@ -587,8 +666,39 @@ void TfrmPasso3::ajustarBotoesEMenu()
 
 void TfrmPasso3::MostrarTip()
 {
-    if (FController && FController->PossuiTesteAtivo())
-        AnaliseTIP->setText(Instrucao(FController->ObterTesteControllerAtivo().GetTip()));
+    if (!FController || !FController->PossuiTesteAtivo())
+        return;
+    if (FRedesenhando >= 0) {
+        const QString oque = QString::fromStdString(FRedesenho.Descricao);
+        QString como;
+        switch (FRedesenho.Tipo) {
+        case assist::TTipoMarca::Reta:
+            como = QStringLiteral("Arraste de uma extremidade à outra.");
+            break;
+        case assist::TTipoMarca::Retangulo:
+            como = QStringLiteral("Arraste de um canto ao canto oposto.");
+            break;
+        case assist::TTipoMarca::Clique:
+            como = QStringLiteral("Clique no ponto.");
+            break;
+        case assist::TTipoMarca::Vertices:
+            como = QStringLiteral("Clique em cada vértice e dê um duplo clique no último.");
+            break;
+        }
+        AnaliseTIP->setText(Instrucao(QStringLiteral("Desenhe a marcação %1 (%2) no lugar da sugestão excluída.\r%3\r"
+                                                     "Tecle Enter ou clique em Aceitar marcações para seguir sem ela.")
+                                          .arg(FRedesenhando + 1)
+                                          .arg(oque, como)));
+        return;
+    }
+    if (!FPropostas.empty()) {
+        AnaliseTIP->setText(Instrucao(
+            QStringLiteral("Confira as marcações sugeridas, pontilhadas e numeradas na ordem em que são feitas.\r"
+                           "Para corrigir uma, arraste-a ou arraste suas alças; para refazê-la, clique nela, tecle Delete e "
+                           "desenhe-a de novo.\rTecle Enter ou clique em Aceitar marcações para marcá-las e analisar.")));
+        return;
+    }
+    AnaliseTIP->setText(Instrucao(FController->ObterTesteControllerAtivo().GetTip()));
 }
 
 // --- Opening a sheet ---------------------------------------------------------
@@ -615,6 +725,7 @@ void TfrmPasso3::tvFolhasDeTesteClick(QTreeWidgetItem *node)
     FNodeFolhaAtual = node;
     BoldTreeNode(node, true);
     tvFolhasDeTeste->setCurrentItem(node);
+    LimparPropostas();
     FController.reset();
     FFolhaAtual = folha;
     FNodeTesteAtual = nullptr;
@@ -808,10 +919,21 @@ void TfrmPasso3::copiarAreaSelecionada(TMao mao, TTiposDeTeste tipo, TSubTiposDe
     });
     if (AreaGiradaParaMarcar(mao, tipo))
         FView->Girar(180);
+    // Chosen without a click on the menu (an assistive tool), the menu
+    // would stay open over the marking.
+    if (pupTestes->isVisible())
+        pupTestes->close();
     if (!FController->PossuiTesteAtivo()) {
         // The sheet refused the test: nothing to mark.
         tratarUndo();
+        return;
     }
+    AtualizarAtracao();
+    AtualizarControlesDaSugestao();
+    // The marking's keys (Enter, Delete) work from here on.
+    FView->setFocus();
+    if (FSugestoesAutomaticas)
+        SugerirMarcacoes();
 }
 
 // --- Marks ----------------------------------------------------------------------
@@ -820,6 +942,17 @@ void TfrmPasso3::ImageEnVect1NewObject(int32_t idObjeto)
 {
     if (!FController || !FController->PossuiTesteAtivo()) {
         FVetorizador->Apagar(idObjeto);
+        return;
+    }
+    if (PropostasVisiveis()) {
+        // Drawn in place of a proposal deleted: it becomes that proposal.
+        const QVector<QPoint> pontos = FView->ExisteObjeto(idObjeto) ? FView->GetPontos(idObjeto) : QVector<QPoint>();
+        FVetorizador->Apagar(idObjeto);
+        if (FRedesenhando < 0 || pontos.size() != 2)
+            return;
+        assist::TMarcaProposta marca = FRedesenho;
+        marca.Pontos = {{pontos[0].x(), pontos[0].y()}, {pontos[1].x(), pontos[1].y()}};
+        ConcluirRedesenho(std::move(marca));
         return;
     }
     const bool aceito = Tratar([&] {
@@ -834,8 +967,25 @@ void TfrmPasso3::ImageEnVect1NewObject(int32_t idObjeto)
 
 void TfrmPasso3::ImageEnVect1MouseUp(Qt::MouseButton botao, int x, int y)
 {
+    // The area drag ended: with proposals on, the tests are offered at once.
+    if (botao == Qt::LeftButton && FEstadoDoTeste == EstadoAreaSelecionada && FSugestoesAutomaticas && !pupTestes->isEmpty()
+        && !pupTestes->isVisible()) {
+        pupTestes->popup(FView->viewport()->mapToGlobal(FView->PosicaoNaTela(QPoint(x, y)).toPoint()));
+        return;
+    }
     if (!FController || !FController->PossuiTesteAtivo())
         return;
+    if (PropostasVisiveis()) {
+        // Proposals are only moved or drawn again; a click is a mark only
+        // when the one drawn again is a click.
+        if (botao == Qt::LeftButton && FRedesenhando >= 0 && FRedesenho.Tipo == assist::TTipoMarca::Clique) {
+            const QImage &imagem = FView->GetImagem();
+            assist::TMarcaProposta marca = FRedesenho;
+            marca.Pontos = {{std::clamp(x, 0, imagem.width() - 1), std::clamp(y, 0, imagem.height() - 1)}};
+            ConcluirRedesenho(std::move(marca));
+        }
+        return;
+    }
     switch (FEstadoDoTeste) {
     case EstadoTesteEscolhido:
     case EstadoMarcando:
@@ -886,8 +1036,13 @@ int32_t TfrmPasso3::obterObjetoSelecionado()
     return TElementoGrafico::IDObjetoNaoExibido;
 }
 
-void TfrmPasso3::ImageEnVect1ObjectMoveResize(int32_t)
+void TfrmPasso3::ImageEnVect1ObjectMoveResize(int32_t idObjeto)
 {
+    if (PropostasVisiveis()) {
+        if (IndiceDaProposta(idObjeto) >= 0)
+            SincronizarPropostas();
+        return;
+    }
     if (!FController || !FController->PossuiTesteAtivo() || FEstadoDoTeste == EstadoMarcando)
         return;
     const int32_t h = obterObjetoSelecionado();
@@ -897,8 +1052,14 @@ void TfrmPasso3::ImageEnVect1ObjectMoveResize(int32_t)
     Tratar([&] { FController->ObterTesteControllerAtivo().SelectObjeto(h); });
 }
 
-void TfrmPasso3::ImageEnVect1SelectObject(int32_t)
+void TfrmPasso3::ImageEnVect1SelectObject(int32_t idObjeto)
 {
+    if (PropostasVisiveis()) {
+        // Among the proposals, the marks already taken stay where they are.
+        if (IndiceDaProposta(idObjeto) < 0)
+            deselecionarElementos();
+        return;
+    }
     if (!FController || !FController->PossuiTesteAtivo() || FEstadoDoTeste != EstadoSelecao)
         return;
     const int32_t h = obterObjetoSelecionado();
@@ -917,6 +1078,22 @@ void TfrmPasso3::ImageEnVect1DblClick()
 {
     if (!FController || !FController->PossuiTesteAtivo())
         return;
+    if (PropostasVisiveis()) {
+        // The polyline drawn again ends at its last vertex.
+        if (FRedesenhando >= 0 && FRedesenho.Tipo == assist::TTipoMarca::Vertices && FView->QtdObjetos() > 0) {
+            const int ultimo = FView->ObjetoNaPosicao(FView->QtdObjetos() - 1);
+            if (IndiceDaProposta(ultimo) < 0 && FView->GetTipo(ultimo) == TTipoObjetoVetorial::PoliLinha) {
+                const QVector<QPoint> pontos = FView->GetPontos(ultimo);
+                FView->SetModoMouse(TModoMouseFolha::Nenhum);
+                FView->RemoverObjeto(ultimo);
+                assist::TMarcaProposta marca = FRedesenho;
+                for (const QPoint &p : pontos)
+                    marca.Pontos.push_back({p.x(), p.y()});
+                ConcluirRedesenho(std::move(marca));
+            }
+        }
+        return;
+    }
     if (FEstadoDoTeste == EstadoTesteEscolhido || FEstadoDoTeste == EstadoMarcando)
         Tratar([&] { FController->ObterTesteControllerAtivo().DblClick(); });
 }
@@ -958,6 +1135,7 @@ void TfrmPasso3::btExecutarAnaliseClick()
 
 void TfrmPasso3::btReiniciarAnaliseClick()
 {
+    LimparPropostas();
     Tratar([&] {
         FController->ReiniciarTesteAtivo();
         excluirVariaveisDoTeste(FNodeTesteAtual);
@@ -968,6 +1146,7 @@ void TfrmPasso3::btReiniciarAnaliseClick()
 
 void TfrmPasso3::btConfirmarAnaliseClick()
 {
+    LimparPropostas();
     Tratar([&] {
         TTeste &teste = FController->ObterTesteAtivo();
         FController->SalvarTeste();
@@ -989,6 +1168,7 @@ void TfrmPasso3::btUndoClick()
 
 void TfrmPasso3::tratarUndo()
 {
+    LimparPropostas();
     if (!FController)
         return;
     Tratar([&] { FController->DescartarTeste(); });
@@ -1057,4 +1237,416 @@ void TfrmPasso3::btnInfoChange(int posicao)
 {
     pnlInstrucao->setVisible(posicao == btnInfo->maximum());
     tvFolhaAnalise->setFocus();
+}
+
+// --- Assisted marking -----------------------------------------------------------
+
+namespace {
+
+assist::TTipo TipoAssist(TTiposDeTeste tipo)
+{
+    switch (tipo) {
+    case TTiposDeTeste::Us: return assist::TTipo::Us;
+    case TTiposDeTeste::Paralelas: return assist::TTipo::Paralelas;
+    case TTiposDeTeste::ZigueZague: return assist::TTipo::ZigueZague;
+    case TTiposDeTeste::Lineogramas: return assist::TTipo::Lineogramas;
+    case TTiposDeTeste::Escadas: return assist::TTipo::Escadas;
+    case TTiposDeTeste::Circulos: return assist::TTipo::Circulos;
+    case TTiposDeTeste::Cadeias: return assist::TTipo::Cadeias;
+    }
+    return assist::TTipo::Lineogramas;
+}
+
+assist::TSubTipo SubTipoAssist(TSubTiposDeTeste subTipo)
+{
+    switch (subTipo) {
+    case TSubTiposDeTeste::Indefinido:
+    case TSubTiposDeTeste::Nenhum: return assist::TSubTipo::Nenhum;
+    case TSubTiposDeTeste::Verticais: return assist::TSubTipo::Verticais;
+    case TSubTiposDeTeste::Horizontais: return assist::TSubTipo::Horizontais;
+    case TSubTiposDeTeste::Sagitais: return assist::TSubTipo::Sagitais;
+    case TSubTiposDeTeste::Egocifugo: return assist::TSubTipo::Egocifugo;
+    case TSubTiposDeTeste::Egocipeto: return assist::TSubTipo::Egocipeto;
+    case TSubTiposDeTeste::Ascendentes: return assist::TSubTipo::Ascendentes;
+    case TSubTiposDeTeste::Descendentes: return assist::TSubTipo::Descendentes;
+    }
+    return assist::TSubTipo::Nenhum;
+}
+
+QPoint Ponto(const assist::TPixel &p)
+{
+    return QPoint(p.X, p.Y);
+}
+
+// How many points each kind of mark takes (0: one or more).
+size_t PontosDaMarca(assist::TTipoMarca tipo)
+{
+    switch (tipo) {
+    case assist::TTipoMarca::Reta:
+    case assist::TTipoMarca::Retangulo: return 2;
+    case assist::TTipoMarca::Clique: return 1;
+    case assist::TTipoMarca::Vertices: return 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+QKeySequence TfrmPasso3::TeclaSugerir()
+{
+    return QKeySequence(Qt::Key_F6);
+}
+
+const QColor &TfrmPasso3::CorProposta()
+{
+    static const QColor cor(150, 0, 200);
+    return cor;
+}
+
+const QColor &TfrmPasso3::CorPropostaDuvidosa()
+{
+    static const QColor cor(255, 140, 0);
+    return cor;
+}
+
+void TfrmPasso3::SetSugestoesAutomaticas(bool ligado)
+{
+    FSugestoesAutomaticas = ligado;
+    PreferenciasMarcacao()->setValue(ChaveSugerir, ligado);
+    if (chkSugerirMarcacoes->isChecked() != ligado) {
+        const QSignalBlocker bloqueio(chkSugerirMarcacoes);
+        chkSugerirMarcacoes->setChecked(ligado);
+    }
+}
+
+assist::TImagemCinza TfrmPasso3::ImagemCinza(QImage &guarda) const
+{
+    guarda = FView->GetImagem().convertToFormat(QImage::Format_Grayscale8);
+    assist::TImagemCinza imagem;
+    imagem.Largura = guarda.width();
+    imagem.Altura = guarda.height();
+    imagem.BytesPorLinha = guarda.bytesPerLine();
+    imagem.Pixels = guarda.constBits();
+    return imagem;
+}
+
+void TfrmPasso3::AtualizarAtracao()
+{
+    if (!FController || !FController->PossuiTesteAtivo() || !FolhaMensuravel() || !FExtratorFeicoes) {
+        FView->LimparAtracao();
+        return;
+    }
+    QImage guarda;
+    const assist::TImagemCinza imagem = ImagemCinza(guarda);
+    std::vector<QPoint> pontos;
+    std::vector<QRect> caixas;
+    try {
+        const assist::TFeicoes feicoes = FExtratorFeicoes(imagem, FView->GetDpiX(), FView->GetDpiY());
+        for (const assist::TPixel &p : feicoes.Pontos)
+            pontos.push_back(Ponto(p));
+        for (const auto &[a, b] : feicoes.Caixas)
+            caixas.push_back(QRect(Ponto(a), Ponto(b)).normalized());
+    } catch (const std::exception &e) {
+        // Marking goes on without snapping.
+        TLogger::GetInstance().Info(QStringLiteral("Feições da área não encontradas: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    FView->SetAtracao(std::move(pontos), std::move(caixas));
+}
+
+void TfrmPasso3::SugerirMarcacoes()
+{
+    if (!FController || !FController->PossuiTesteAtivo() || FEstadoDoTeste != EstadoTesteEscolhido || !FolhaMensuravel()
+        || !FSugestor)
+        return;
+    LimparPropostas();
+    QImage guarda;
+    assist::TPedido pedido;
+    pedido.Imagem = ImagemCinza(guarda);
+    // The resolution the marking measures with.
+    pedido.DpiX = FView->GetDpiX();
+    pedido.DpiY = FView->GetDpiY();
+    const TTeste &teste = FController->ObterTesteAtivo();
+    pedido.Tipo = TipoAssist(teste.GetTipoDeTeste());
+    pedido.SubTipo = SubTipoAssist(teste.GetSubTipo());
+    pedido.Mao = teste.GetMao() == TMao::Esquerda ? assist::TMao::Esquerda : assist::TMao::Direita;
+    assist::TProposta proposta;
+    try {
+        TCursorEspera espera;
+        proposta = FSugestor(pedido);
+    } catch (const std::exception &e) {
+        TLogger::GetInstance().Info(QStringLiteral("Marcações não sugeridas: %1").arg(QString::fromLocal8Bit(e.what())));
+        proposta = {};
+        proposta.NaoEncontrada = "as marcações deste teste";
+    }
+    // A mark without its points ends the proposal there, as one not found.
+    const QRect imagem = FView->GetImagem().rect();
+    for (size_t i = 0; i < proposta.Marcas.size(); ++i) {
+        assist::TMarcaProposta &marca = proposta.Marcas[i];
+        const size_t esperados = PontosDaMarca(marca.Tipo);
+        if (esperados == 0 ? marca.Pontos.empty() : marca.Pontos.size() != esperados) {
+            if (proposta.NaoEncontrada.empty())
+                proposta.NaoEncontrada = marca.Descricao;
+            proposta.Marcas.resize(i);
+            break;
+        }
+        for (assist::TPixel &p : marca.Pontos) {
+            p.X = std::clamp(p.X, imagem.left(), imagem.right());
+            p.Y = std::clamp(p.Y, imagem.top(), imagem.bottom());
+        }
+    }
+    FPropostas = std::move(proposta.Marcas);
+    FNaoEncontrada = QString::fromStdString(proposta.NaoEncontrada);
+    FPropostaCompleta = FNaoEncontrada.isEmpty() && !FPropostas.empty();
+    if (FPropostas.empty() && FNaoEncontrada.isEmpty())
+        FNaoEncontrada = QStringLiteral("as marcações deste teste");
+    MostrarPropostas();
+}
+
+void TfrmPasso3::RemoverObjetosDasPropostas()
+{
+    for (int h : FObjetosPropostas) {
+        if (FView->ExisteObjeto(h))
+            FView->RemoverObjeto(h);
+    }
+    FObjetosPropostas.clear();
+}
+
+void TfrmPasso3::MostrarPropostas()
+{
+    RemoverObjetosDasPropostas();
+    FView->DesselecionarObjetos();
+    for (size_t i = 0; i < FPropostas.size(); ++i) {
+        const assist::TMarcaProposta &marca = FPropostas[i];
+        TTipoObjetoVetorial tipo = TTipoObjetoVetorial::Reta;
+        if (marca.Tipo == assist::TTipoMarca::Retangulo)
+            tipo = TTipoObjetoVetorial::Retangulo;
+        else if (marca.Tipo == assist::TTipoMarca::Vertices)
+            tipo = TTipoObjetoVetorial::PoliLinha;
+        const int h = FView->AdicionarObjeto(tipo);
+        QVector<QPoint> pontos;
+        for (const assist::TPixel &p : marca.Pontos)
+            pontos << Ponto(p);
+        FView->SetPontos(h, pontos);
+        FView->SetEstiloCaneta(h, Qt::DotLine);
+        FView->SetCorCaneta(h, marca.Confianca < assist::ConfiancaBaixa ? CorPropostaDuvidosa() : CorProposta());
+        FView->SetRotulo(h, QString::number(i + 1));
+        FObjetosPropostas.push_back(h);
+    }
+    if (PropostasVisiveis()) {
+        // The view's own mode: the marking's command is kept for later.
+        switch (FRedesenhando >= 0 ? FRedesenho.Tipo : assist::TTipoMarca::Reta) {
+        case assist::TTipoMarca::Reta:
+            FView->SetModoMouse(FRedesenhando >= 0 ? TModoMouseFolha::Reta : TModoMouseFolha::SelecionarObjetos);
+            break;
+        case assist::TTipoMarca::Retangulo: FView->SetModoMouse(TModoMouseFolha::Retangulo); break;
+        case assist::TTipoMarca::Clique: FView->SetModoMouse(TModoMouseFolha::Nenhum); break;
+        case assist::TTipoMarca::Vertices: FView->SetModoMouse(TModoMouseFolha::PoliLinha); break;
+        }
+    } else if (FController && FController->PossuiTesteAtivo()) {
+        FVetorizador->SetComando(FVetorizador->GetComando());
+    }
+    AtualizarNotaDasPropostas();
+    MostrarTip();
+    AtualizarControlesDaSugestao();
+}
+
+void TfrmPasso3::LimparPropostas(bool manterNota)
+{
+    const bool visiveis = PropostasVisiveis();
+    RemoverObjetosDasPropostas();
+    FPropostas.clear();
+    FRedesenhando = -1;
+    if (!manterNota) {
+        FNaoEncontrada.clear();
+        FPropostaCompleta = false;
+    }
+    if (visiveis && FController && FController->PossuiTesteAtivo()) {
+        FView->CancelarGesto();
+        FVetorizador->SetComando(FVetorizador->GetComando());
+        MostrarTip();
+    }
+    AtualizarNotaDasPropostas();
+    AtualizarControlesDaSugestao();
+}
+
+int TfrmPasso3::IndiceDaProposta(int32_t idObjeto) const
+{
+    const auto it = std::find(FObjetosPropostas.begin(), FObjetosPropostas.end(), idObjeto);
+    return it == FObjetosPropostas.end() ? -1 : static_cast<int>(it - FObjetosPropostas.begin());
+}
+
+void TfrmPasso3::SincronizarPropostas()
+{
+    // Moved by the user or turned with the image: the view holds them as they stand.
+    for (size_t i = 0; i < FObjetosPropostas.size() && i < FPropostas.size(); ++i) {
+        const int h = FObjetosPropostas[i];
+        if (!FView->ExisteObjeto(h))
+            continue;
+        std::vector<assist::TPixel> pontos;
+        for (const QPoint &p : FView->GetPontos(h))
+            pontos.push_back({p.x(), p.y()});
+        FPropostas[i].Pontos = std::move(pontos);
+    }
+}
+
+void TfrmPasso3::ExcluirPropostaSelecionada()
+{
+    if (FRedesenhando >= 0 || FView->QtdSelecionados() != 1)
+        return;
+    const int i = IndiceDaProposta(FView->SelecionadoNaPosicao(0));
+    if (i < 0)
+        return;
+    SincronizarPropostas();
+    // Its place waits for the mark drawn again.
+    FRedesenho = FPropostas[static_cast<size_t>(i)];
+    FRedesenho.Pontos.clear();
+    FRedesenho.Confianca = 1;
+    FRedesenhando = i;
+    FPropostas.erase(FPropostas.begin() + i);
+    MostrarPropostas();
+}
+
+void TfrmPasso3::ConcluirRedesenho(assist::TMarcaProposta marca)
+{
+    SincronizarPropostas();
+    const size_t lugar = std::min(static_cast<size_t>(FRedesenhando), FPropostas.size());
+    FRedesenhando = -1;
+    FPropostas.insert(FPropostas.begin() + static_cast<std::ptrdiff_t>(lugar), std::move(marca));
+    MostrarPropostas();
+}
+
+void TfrmPasso3::AtualizarNotaDasPropostas()
+{
+    QStringList linhas;
+    if (!FPropostas.empty()) {
+        QStringList conferir;
+        for (size_t i = 0; i < FPropostas.size(); ++i) {
+            if (FPropostas[i].Confianca < assist::ConfiancaBaixa)
+                conferir << QStringLiteral("%1 (%2)").arg(i + 1).arg(QString::fromStdString(FPropostas[i].Descricao));
+        }
+        if (!conferir.isEmpty())
+            linhas << QStringLiteral("Confira com atenção as marcações em laranja: %1.").arg(conferir.join(QStringLiteral("; ")));
+    }
+    if (!FNaoEncontrada.isEmpty()) {
+        linhas << (FPropostas.empty() && FRedesenhando < 0
+                       ? QStringLiteral("Não foi encontrada %1: marque-a à mão, e as seguintes também.").arg(FNaoEncontrada)
+                       : QStringLiteral("Não foi encontrada %1: depois de aceitar as sugeridas, marque-a à mão, e as "
+                                        "seguintes também.")
+                             .arg(FNaoEncontrada));
+    }
+    lblSugestoes->setText(linhas.join(QLatin1Char('\n')));
+    lblSugestoes->setStyleSheet(linhas.isEmpty() ? QString() : QStringLiteral("color: #a04800;"));
+    lblSugestoes->setVisible(!linhas.isEmpty());
+}
+
+void TfrmPasso3::AtualizarControlesDaSugestao()
+{
+    if (btSugerirMarcacoes == nullptr)
+        return;
+    const bool ativo = FController && FController->PossuiTesteAtivo();
+    const bool propostas = ativo && PropostasVisiveis();
+    btSugerirMarcacoes->setEnabled(ativo && FEstadoDoTeste == EstadoTesteEscolhido && FolhaMensuravel());
+    btAceitarMarcacoes->setEnabled(propostas && (FEstadoDoTeste == EstadoTesteEscolhido || FEstadoDoTeste == EstadoMarcando));
+    if (propostas) {
+        // The proposals are dropped with "Reiniciar"; marks are selected
+        // among them only.
+        btReiniciarAnalise->setEnabled(true);
+        imgSelect->setEnabled(false);
+        btAjustarElemento2->setEnabled(false);
+    }
+    FAtalhoExcluir->setEnabled(propostas);
+    const bool confirmar = FEstadoDoTeste == EstadoAnalisado && btConfirmarAnalise->isEnabled();
+    FAtalhoEnter->setEnabled(btAceitarMarcacoes->isEnabled() || confirmar);
+    FAtalhoEnterNumerico->setEnabled(FAtalhoEnter->isEnabled());
+    // The default button of the window: Enter's, and so framed.
+    QPushButton *padrao = btAceitarMarcacoes->isEnabled() ? btAceitarMarcacoes : confirmar ? btConfirmarAnalise : nullptr;
+    for (QPushButton *b : {btAceitarMarcacoes, btConfirmarAnalise}) {
+        if (b != padrao && b->isDefault())
+            b->setDefault(false);
+    }
+    if (padrao != nullptr && !padrao->isDefault()) {
+        if (FPadraoAnterior.isNull()) {
+            for (QPushButton *b : window()->findChildren<QPushButton *>()) {
+                if (b->isDefault() && b != btAceitarMarcacoes && b != btConfirmarAnalise)
+                    FPadraoAnterior = b;
+            }
+        }
+        padrao->setDefault(true);
+    } else if (padrao == nullptr && !FPadraoAnterior.isNull()) {
+        QPushButton *anterior = FPadraoAnterior;
+        FPadraoAnterior = nullptr;
+        anterior->setDefault(true);
+    }
+}
+
+void TfrmPasso3::TeclaEnter()
+{
+    if (btAceitarMarcacoes->isEnabled())
+        btAceitarMarcacoes->click();
+    else if (FEstadoDoTeste == EstadoAnalisado && btConfirmarAnalise->isEnabled())
+        btConfirmarAnalise->click();
+}
+
+void TfrmPasso3::AlimentarMarca(const assist::TMarcaProposta &marca)
+{
+    // The gestures a hand makes for that mark, in the view's current mode.
+    switch (marca.Tipo) {
+    case assist::TTipoMarca::Reta:
+    case assist::TTipoMarca::Retangulo:
+        FView->ReproduzirGesto(Ponto(marca.Pontos[0]), Ponto(marca.Pontos[1]));
+        break;
+    case assist::TTipoMarca::Clique:
+        FView->ReproduzirGesto(Ponto(marca.Pontos[0]), Ponto(marca.Pontos[0]));
+        break;
+    case assist::TTipoMarca::Vertices: {
+        // One click per vertex; the marking ends the polyline at its last one.
+        const int recusas = FRecusas;
+        for (const assist::TPixel &p : marca.Pontos) {
+            FView->ReproduzirGesto(Ponto(p), Ponto(p));
+            if (FRecusas != recusas || !FController->PossuiTesteAtivo())
+                return;
+        }
+        break;
+    }
+    }
+}
+
+void TfrmPasso3::AceitarMarcacoes()
+{
+    if (!FController || !FController->PossuiTesteAtivo() || !PropostasVisiveis()
+        || (FEstadoDoTeste != EstadoTesteEscolhido && FEstadoDoTeste != EstadoMarcando))
+        return;
+    // A polyline being drawn again is taken as it stands; any other mark
+    // not drawn again is left out.
+    if (FRedesenhando >= 0 && FRedesenho.Tipo == assist::TTipoMarca::Vertices)
+        ImageEnVect1DblClick();
+    SincronizarPropostas();
+    const std::vector<assist::TMarcaProposta> marcas = FPropostas;
+    const bool completa = FPropostaCompleta && FRedesenhando < 0;
+    LimparPropostas(true);
+    FPropostaCompleta = completa;
+
+    size_t i = 0;
+    for (; i < marcas.size(); ++i) {
+        const int recusas = FRecusas;
+        AlimentarMarca(marcas[i]);
+        if (FRecusas != recusas || !FController->PossuiTesteAtivo())
+            break;
+    }
+    if (!FController->PossuiTesteAtivo())
+        return;
+    if (i < marcas.size()) {
+        // The refused mark and those after it stay proposals, to be fixed.
+        if (FView->GetModoMouse() == TModoMouseFolha::PoliLinha)
+            FView->CancelarGesto();
+        FPropostas.assign(marcas.begin() + static_cast<std::ptrdiff_t>(i), marcas.end());
+        MostrarPropostas();
+        return;
+    }
+    AtualizarNotaDasPropostas();
+    if (completa && FEstadoDoTeste == EstadoMarcando)
+        btExecutarAnaliseClick();
+    else
+        MostrarTip();
+    AtualizarControlesDaSugestao();
 }

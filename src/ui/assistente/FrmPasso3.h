@@ -2,8 +2,11 @@
 
 #include "ui/assistente/FormWizard.h"
 
+#include "assist/SugestaoMarcas.h"
 #include "model/Vocabulario.h"
 
+#include <QKeySequence>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -11,12 +14,17 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
+class QCheckBox;
+class QColor;
+class QImage;
 class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QShortcut;
 class QSlider;
 class QToolButton;
 class QTreeWidget;
@@ -34,6 +42,15 @@ class TVisualizadorFolha;
 // the image. The psychologist selects the area of one sub-test, chooses
 // which one it is from the view's menu, marks it as the instruction says,
 // analyses and confirms it.
+//
+// Assisted marking: once the test is chosen the program may propose the
+// marks of its sequence from the area's pixels ("Sugerir marcações", F6, and
+// by itself when the user's setting asks for it). They show dotted and
+// numbered; the user moves them by their handles, deletes one (Delete) and
+// draws it again in its place, and accepts them ("Aceitar marcações",
+// Enter): they reach the marking one by one as the same mouse gestures at
+// the same pixels would, and the test is analysed. While marking by hand a
+// point snaps to the ink features near the pointer (Alt: no snapping).
 class TfrmPasso3 : public TFormWizard
 {
     Q_OBJECT
@@ -99,6 +116,32 @@ public:
     // The sheet on screen can be measured: read whole, with a resolution.
     bool FolhaMensuravel() const;
 
+    // --- Assisted marking ---------------------------------------------------
+    // The key of "Sugerir marcações".
+    static QKeySequence TeclaSugerir();
+    // Asks for the proposals of the chosen test and shows them; returns once
+    // they are drawn. Needs the test chosen and no mark taken yet.
+    void SugerirMarcacoes();
+    // Feeds the proposals as they stand to the marking, then analyses (when
+    // the proposal was whole). A mark the marking refuses shows its message
+    // and stays a proposal with the ones after it.
+    void AceitarMarcacoes();
+    // The proposals shown, in pixels of the view's image, in marking order;
+    // empty when none are shown.
+    const std::vector<assist::TMarcaProposta> &GetPropostas() const { return FPropostas; }
+    // The user's setting: proposals asked for as soon as the test is chosen
+    // (and the test popup opened as the area drag ends). Kept per user.
+    bool GetSugestoesAutomaticas() const { return FSugestoesAutomaticas; }
+    void SetSugestoesAutomaticas(bool ligado);
+    // Where proposals and snap targets come from (the finders by default).
+    using TSugestor = std::function<assist::TProposta(const assist::TPedido &)>;
+    using TExtratorFeicoes = std::function<assist::TFeicoes(const assist::TImagemCinza &, double, double)>;
+    void SetSugestor(TSugestor sugestor) { FSugestor = std::move(sugestor); }
+    void SetExtratorFeicoes(TExtratorFeicoes extrator) { FExtratorFeicoes = std::move(extrator); }
+    // Proposal colours: sure enough, and to be checked.
+    static const QColor &CorProposta();
+    static const QColor &CorPropostaDuvidosa();
+
     // Controls, named as in the form.
     QTreeWidget *tvFolhasDeTeste = nullptr;
     QTreeWidget *tvFolhaAnalise = nullptr;
@@ -110,6 +153,11 @@ public:
     QPushButton *btExecutarAnalise = nullptr;
     QPushButton *btExcluirTeste = nullptr;
     QPushButton *btReiniciarAnalise = nullptr;
+    QPushButton *btSugerirMarcacoes = nullptr;
+    QPushButton *btAceitarMarcacoes = nullptr;
+    QCheckBox *chkSugerirMarcacoes = nullptr;
+    // What the proposals ask the user to check, or which mark was not found.
+    QLabel *lblSugestoes = nullptr;
     QToolButton *btGirarEsquerda = nullptr;
     QToolButton *btGirarDireita = nullptr;
     QToolButton *btZoomMais = nullptr;
@@ -169,6 +217,24 @@ private:
     void MenuDeContexto(const QPoint &posicao);
     int32_t obterObjetoSelecionado();
 
+    // Assisted marking.
+    bool PropostasVisiveis() const { return !FPropostas.empty() || FRedesenhando >= 0; }
+    void MostrarPropostas();
+    void RemoverObjetosDasPropostas();
+    // Drops the proposals (and the note about them, unless kept) and gives the
+    // view back to the marking.
+    void LimparPropostas(bool manterNota = false);
+    void SincronizarPropostas();
+    int IndiceDaProposta(int32_t idObjeto) const;
+    void ExcluirPropostaSelecionada();
+    void ConcluirRedesenho(assist::TMarcaProposta marca);
+    void AlimentarMarca(const assist::TMarcaProposta &marca);
+    void AtualizarNotaDasPropostas();
+    void AtualizarControlesDaSugestao();
+    void AtualizarAtracao();
+    void TeclaEnter();
+    assist::TImagemCinza ImagemCinza(QImage &guarda) const;
+
     void tratarUndo();
     void deletarNode(QTreeWidgetItem *node);
     // Runs a handler step; an exception is shown as an error. Returns
@@ -190,4 +256,23 @@ private:
     int FComandoAnterior = 0;
     uint8_t FEstadoAnterior = EstadoSemFolha;
     bool FRecortando = false;
+
+    bool FSugestoesAutomaticas = true;
+    TSugestor FSugestor;
+    TExtratorFeicoes FExtratorFeicoes;
+    std::vector<assist::TMarcaProposta> FPropostas;
+    std::vector<int> FObjetosPropostas;   // the view object of each
+    bool FPropostaCompleta = false;
+    QString FNaoEncontrada;
+    // The place of a proposal deleted and waiting to be drawn again, its kind
+    // and what it is; -1 when none.
+    int FRedesenhando = -1;
+    assist::TMarcaProposta FRedesenho;
+    // Messages shown by the handlers: a mark refused while feeding stops it.
+    int FRecusas = 0;
+    QShortcut *FAtalhoEnter = nullptr;
+    QShortcut *FAtalhoEnterNumerico = nullptr;
+    QShortcut *FAtalhoExcluir = nullptr;
+    // The window's default button before ours took over.
+    QPointer<QPushButton> FPadraoAnterior;
 };

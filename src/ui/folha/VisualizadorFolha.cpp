@@ -153,6 +153,8 @@ public:
     QColor Cor;
     Qt::PenStyle Estilo = Qt::SolidLine;
     QVector<QPoint> Pontos;
+    // Drawn beside the first point; a lone point with one shows as a cross.
+    QString Rotulo;
     // Scene units around the points that the pen may cover at the current zoom.
     double Margem = 4.0;
 
@@ -176,7 +178,9 @@ public:
             y1 = std::min<double>(y1, p.y());
             y2 = std::max<double>(y2, p.y());
         }
-        return QRectF(x1 + 0.5, y1 + 0.5, x2 - x1, y2 - y1).adjusted(-Margem, -Margem, Margem, Margem);
+        // A label takes some screen pixels beside the first point.
+        const double m = Rotulo.isEmpty() ? Margem : Margem * 10;
+        return QRectF(x1 + 0.5, y1 + 0.5, x2 - x1, y2 - y1).adjusted(-m, -m, m, m);
     }
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
@@ -188,6 +192,8 @@ public:
         painter->setPen(caneta);
         painter->setBrush(Qt::NoBrush);
         painter->setRenderHint(QPainter::Antialiasing, true);
+        if (!Rotulo.isEmpty())
+            DesenharRotulo(painter, caneta);
         if (Pontos.size() == 1) {
             painter->drawPoint(Centro(Pontos[0]));
             return;
@@ -208,6 +214,26 @@ public:
             break;
         }
         }
+    }
+
+private:
+    // In screen pixels, whatever the zoom.
+    void DesenharRotulo(QPainter *painter, QPen caneta) const
+    {
+        const QPointF c = painter->worldTransform().map(Centro(Pontos[0]));
+        painter->save();
+        painter->resetTransform();
+        caneta.setStyle(Qt::SolidLine);
+        painter->setPen(caneta);
+        if (Pontos.size() == 1) {
+            painter->drawLine(c + QPointF(-5, -5), c + QPointF(5, 5));
+            painter->drawLine(c + QPointF(-5, 5), c + QPointF(5, -5));
+        }
+        QFont fonte = painter->font();
+        fonte.setBold(true);
+        painter->setFont(fonte);
+        painter->drawText(c + QPointF(6, -6), Rotulo);
+        painter->restore();
     }
 };
 
@@ -542,6 +568,9 @@ void TVisualizadorFolha::TrocarImagem(QImage imagem, std::vector<QImage> reducoe
     FItemImagem->SetImagem(nullptr, {});
     FImagem = std::move(imagem);
     FItemImagem->SetImagem(&FImagem, std::move(reducoes));
+    // Targets found in the old pixels would point beside the ink.
+    FPontosAtracao.clear();
+    FCaixasAtracao.clear();
     FAncoraValida = false;
     AtualizarRetanguloCena();
     viewport()->update();
@@ -1031,6 +1060,93 @@ int TVisualizadorFolha::SelecionadoNaPosicao(int indice) const
     return FSelecionados[static_cast<size_t>(indice)];
 }
 
+void TVisualizadorFolha::SetRotulo(int handle, const QString &rotulo)
+{
+    TItemObjetoVetorial &objeto = Objeto(handle);
+    objeto.Rotulo = rotulo;
+    objeto.Atualizar();
+}
+
+QString TVisualizadorFolha::GetRotulo(int handle) const
+{
+    return Objeto(handle).Rotulo;
+}
+
+// --- Snapping ----------------------------------------------------------------
+
+void TVisualizadorFolha::SetAtracao(std::vector<QPoint> pontos, std::vector<QRect> caixas)
+{
+    FPontosAtracao = std::move(pontos);
+    FCaixasAtracao = std::move(caixas);
+    AtualizarAtracao();
+}
+
+void TVisualizadorFolha::LimparAtracao()
+{
+    SetAtracao({}, {});
+}
+
+QPoint TVisualizadorFolha::PixelAtraido(const QPoint &pixel, Qt::KeyboardModifiers modificadores) const
+{
+    if (modificadores.testFlag(Qt::AltModifier) || !TemAtracao() || !TemImagem())
+        return pixel;
+    // Measured on screen: the reach is the same at every zoom.
+    const QPointF aqui = PosicaoNaTela(pixel);
+    double melhor = RaioAtracao + 1e-9;
+    QPoint escolhido = pixel;
+    auto considerar = [&](const QPoint &alvo) {
+        const QPointF d = PosicaoNaTela(alvo) - aqui;
+        const double distancia = std::hypot(d.x(), d.y());
+        if (distancia <= melhor) {
+            melhor = distancia;
+            escolhido = alvo;
+        }
+    };
+    for (const QPoint &p : FPontosAtracao)
+        considerar(p);
+    // A box is drawn from corner to corner: a box mark or a box's handle.
+    const bool caixa = FModo == TModoMouseFolha::Retangulo
+        || (FGesto == TGesto::Alca && ExisteObjeto(FObjetoGesto) && Objeto(FObjetoGesto).Tipo == TTipoObjetoVetorial::Retangulo);
+    if (caixa) {
+        for (const QRect &r : FCaixasAtracao) {
+            for (const QPoint &c : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+                considerar(c);
+        }
+    }
+    return QPoint(std::clamp(escolhido.x(), 0, FImagem.width() - 1), std::clamp(escolhido.y(), 0, FImagem.height() - 1));
+}
+
+bool TVisualizadorFolha::MarcadorAtracaoVisivel() const
+{
+    if (!TemAtracao() || !TemImagem() || !FMouseSobre || FEspacoPressionado || FModificadores.testFlag(Qt::AltModifier))
+        return false;
+    // Before the press in a mode that places points, and while one is dragged.
+    const bool colocando = FGesto == TGesto::Alca || FGesto == TGesto::Desenho
+        || (FGesto == TGesto::Nenhum && FModo != TModoMouseFolha::SelecionarObjetos && FModo != TModoMouseFolha::SelecionarArea);
+    if (!colocando)
+        return false;
+    const QPoint sob = PixelLimitado(FPosicaoMouse);
+    return PixelAtraido(sob, FModificadores) != sob;
+}
+
+QPoint TVisualizadorFolha::GetPixelAtracao() const
+{
+    return PixelAtraido(PixelLimitado(FPosicaoMouse), FModificadores);
+}
+
+void TVisualizadorFolha::AtualizarAtracao()
+{
+    QRect nova;
+    if (MarcadorAtracaoVisivel()) {
+        const QPoint c = PosicaoNaTela(GetPixelAtracao()).toPoint();
+        nova = QRect(c - QPoint(8, 8), QSize(17, 17));
+    }
+    if (nova == FAtracaoPintada)
+        return;
+    viewport()->update(QRegion(FAtracaoPintada) + QRegion(nova));
+    FAtracaoPintada = nova;
+}
+
 // --- Hit tests and handles -------------------------------------------------
 
 QVector<QPoint> TVisualizadorFolha::Alcas(TTipoObjetoVetorial tipo, const QVector<QPoint> &pontos)
@@ -1053,6 +1169,7 @@ void TVisualizadorFolha::MoverAlca(TItemObjetoVetorial &objeto, int alca, const 
     QPoint pixel = Alcas(objeto.Tipo, FPontosAntes).value(alca) + deslocamento;
     pixel = QPoint(std::clamp(pixel.x(), 0, std::max(0, FImagem.width() - 1)),
                    std::clamp(pixel.y(), 0, std::max(0, FImagem.height() - 1)));
+    pixel = PixelAtraido(pixel, FModificadores);
     if (objeto.Tipo == TTipoObjetoVetorial::Retangulo && pontos.size() == 2) {
         int x1 = pontos[0].x(), y1 = pontos[0].y(), x2 = pontos[1].x(), y2 = pontos[1].y();
         switch (alca) {
@@ -1177,8 +1294,10 @@ QRect TVisualizadorFolha::GetAmpliacaoLupa() const
 
 QPoint TVisualizadorFolha::GetPixelLupa() const
 {
-    // The pixel a release there would take: the nearest one on the image.
-    return PixelLimitado(FPosicaoMouse);
+    // The pixel a release there would take: the nearest one on the image,
+    // or the target it snaps to.
+    const QPoint sob = PixelLimitado(FPosicaoMouse);
+    return FGesto == TGesto::Mover ? sob : PixelAtraido(sob, FModificadores);
 }
 
 QString TVisualizadorFolha::GetTextoLupa() const
@@ -1263,6 +1382,7 @@ bool TVisualizadorFolha::viewportEvent(QEvent *event)
     if (event->type() == QEvent::Leave) {
         FMouseSobre = false;
         AtualizarLupa();
+        AtualizarAtracao();
         // The polyline's segment to the pointer goes too.
         if (FModo == TModoMouseFolha::PoliLinha)
             viewport()->update();
@@ -1376,8 +1496,11 @@ void TVisualizadorFolha::mousePressEvent(QMouseEvent *event)
         return;
     }
     event->accept();
+    FModificadores = event->modifiers();
     FPosicaoInicio = pos;
     FPixelInicio = FPixelAtual = PixelLimitado(pos);
+    if (FModo == TModoMouseFolha::Reta || FModo == TModoMouseFolha::Retangulo || FModo == TModoMouseFolha::PoliLinha)
+        FPixelInicio = FPixelAtual = PixelAtraido(FPixelInicio, FModificadores);
     FAlterouGesto = false;
     switch (FModo) {
     case TModoMouseFolha::Reta:
@@ -1436,6 +1559,7 @@ void TVisualizadorFolha::mousePressEvent(QMouseEvent *event)
 void TVisualizadorFolha::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF pos = event->position();
+    FModificadores = event->modifiers();
     switch (FGesto) {
     case TGesto::Panorama: {
         const QPointF d = pos - FPosicaoInicio;
@@ -1444,6 +1568,9 @@ void TVisualizadorFolha::mouseMoveEvent(QMouseEvent *event)
         break;
     }
     case TGesto::Desenho:
+        FPixelAtual = PixelAtraido(PixelLimitado(pos), FModificadores);
+        viewport()->update();
+        break;
     case TGesto::Area:
         FPixelAtual = PixelLimitado(pos);
         viewport()->update();
@@ -1478,8 +1605,11 @@ void TVisualizadorFolha::mouseMoveEvent(QMouseEvent *event)
     }
     FMouseSobre = true;
     FPixelMouse = PixelLimitado(pos);
+    if (FModo == TModoMouseFolha::PoliLinha)
+        FPixelMouse = PixelAtraido(FPixelMouse, FModificadores);
     FPosicaoMouse = pos;
     AtualizarLupa();
+    AtualizarAtracao();
     AtualizarStatus(pos);
     QGraphicsView::mouseMoveEvent(event);
 }
@@ -1512,7 +1642,57 @@ void TVisualizadorFolha::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (botao == Qt::LeftButton)
         FGesto = TGesto::Nenhum;
-    const QPoint fim = PixelLimitado(pos);
+    FModificadores = event->modifiers();
+    QPoint fim = PixelLimitado(pos);
+    QPoint solto = PixelEm(pos);
+    if (botao == Qt::LeftButton && ColocaPonto(gesto)) {
+        // A point snapped is the point the mark gets, in the object and in
+        // the release alike.
+        const QPoint atraido = PixelAtraido(fim, FModificadores);
+        if (atraido != fim)
+            solto = atraido;
+        fim = atraido;
+    }
+    ConcluirSoltura(botao, gesto, fim, solto, &pos);
+}
+
+void TVisualizadorFolha::ReproduzirGesto(const QPoint &de, const QPoint &para)
+{
+    if (!TemImagem())
+        return;
+    auto limitado = [this](const QPoint &p) {
+        return QPoint(std::clamp(p.x(), 0, FImagem.width() - 1), std::clamp(p.y(), 0, FImagem.height() - 1));
+    };
+    // As the press in the same mode starts it.
+    TGesto gesto = TGesto::Nenhum;
+    if (FModo == TModoMouseFolha::Reta || FModo == TModoMouseFolha::Retangulo || FModo == TModoMouseFolha::PoliLinha)
+        gesto = TGesto::Desenho;
+    FGesto = TGesto::Nenhum;
+    FIgnorarSoltura = false;
+    FPixelInicio = limitado(de);
+    FPixelAtual = limitado(para);
+    FAlterouGesto = false;
+    ConcluirSoltura(Qt::LeftButton, gesto, FPixelAtual, FPixelAtual, nullptr);
+}
+
+bool TVisualizadorFolha::ColocaPonto(TGesto gesto) const
+{
+    switch (FModo) {
+    case TModoMouseFolha::Reta:
+    case TModoMouseFolha::Retangulo:
+    case TModoMouseFolha::PoliLinha:
+        return gesto == TGesto::Desenho;
+    case TModoMouseFolha::Nenhum:
+        // A click of the marking (a step of the stairs, a point).
+        return gesto == TGesto::Nenhum;
+    default:
+        return false;
+    }
+}
+
+void TVisualizadorFolha::ConcluirSoltura(Qt::MouseButton botao, TGesto gesto, const QPoint &fim, const QPoint &solto,
+                                         const QPointF *posicao)
+{
     int novo = -1;
     int alterado = -1;
     bool selecaoMudou = false;
@@ -1555,17 +1735,20 @@ void TVisualizadorFolha::mouseReleaseEvent(QMouseEvent *event)
             break;
         }
     }
-    FPosicaoMouse = pos;
     viewport()->update();
-    AtualizarLupa();
-    AtualizarStatus(pos);
+    if (posicao != nullptr) {
+        FPosicaoMouse = *posicao;
+        AtualizarLupa();
+        AtualizarAtracao();
+        AtualizarStatus(*posicao);
+    }
     if (alterado >= 0)
         emit ObjetoMovidoRedimensionado(alterado);
     if (selecaoMudou)
         emit SelecaoAlterada();
     // The release comes first: a click handler must not mistake the end of a
     // drawing for a click of its own.
-    emit MouseSolto(botao, PixelEm(pos));
+    emit MouseSolto(botao, solto);
     if (novo >= 0 && ExisteObjeto(novo))
         emit NovoObjeto(novo);
 }
@@ -1613,6 +1796,12 @@ void TVisualizadorFolha::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Alt) {
+        // The marker goes while Alt is held, and the magnifier shows the free pixel.
+        FModificadores = event->modifiers() | Qt::AltModifier;
+        AtualizarAtracao();
+        AtualizarLupa();
+    }
     if (event->key() == Qt::Key_Space) {
         if (!event->isAutoRepeat()) {
             FEspacoPressionado = true;
@@ -1651,6 +1840,11 @@ void TVisualizadorFolha::keyPressEvent(QKeyEvent *event)
 
 void TVisualizadorFolha::keyReleaseEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Alt) {
+        FModificadores = event->modifiers() & ~Qt::AltModifier;
+        AtualizarAtracao();
+        AtualizarLupa();
+    }
     if (event->key() == Qt::Key_Space) {
         if (!event->isAutoRepeat()) {
             FEspacoPressionado = false;
@@ -1746,6 +1940,16 @@ void TVisualizadorFolha::drawForeground(QPainter *painter, const QRectF &)
             const QPointF c = PosicaoNaTela(alca);
             painter->drawRect(QRectF(c.x() - MeioLadoAlca, c.y() - MeioLadoAlca, 2 * MeioLadoAlca, 2 * MeioLadoAlca));
         }
+    }
+    // The snap target under the pointer: a small ring, black within white.
+    if (MarcadorAtracaoVisivel()) {
+        const QPointF c = PosicaoNaTela(GetPixelAtracao());
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(Qt::white, 3));
+        painter->drawEllipse(c, 5.0, 5.0);
+        painter->setPen(QPen(QColor(230, 90, 0), 1.5));
+        painter->drawEllipse(c, 5.0, 5.0);
     }
     painter->restore();
     DesenharLupa(painter);

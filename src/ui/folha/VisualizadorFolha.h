@@ -64,6 +64,13 @@ enum class TModoMouseFolha {
 // polyline, which stays the object inserted last. A mark moved or resized by
 // the mouse is reported (ObjetoMovidoRedimensionado) before its release.
 //
+// Snapping: while the view holds snap targets (the ink features of the
+// area being marked), a point placed with the mouse (the press and release
+// of a line or box, a polyline's vertex, a click, a handle dragged) lands on
+// the nearest target within RaioAtracao screen pixels, and a small marker
+// shows that target before the click; with Alt held the point goes where the
+// pointer is. In box mode the corners of the target boxes count too.
+//
 // The mouse and keys of image tools: Ctrl+wheel zooms around the point under
 // the wheel event, the wheel scrolls (Shift+wheel sideways), a middle-button
 // or Space drag pans, Ctrl+0 fits, Ctrl+1 shows real size, Ctrl++ and Ctrl+-
@@ -221,6 +228,31 @@ public:
     // "x = 12,3 mm\ny = 45,6 mm" (pixels without a resolution).
     QString GetTextoLupa() const;
 
+    // --- Snapping -------------------------------------------------------------
+    static constexpr int RaioAtracao = 8;
+    // Image pixels; replaced together, dropped with the image (a new one, a
+    // crop, a turn, Limpar).
+    void SetAtracao(std::vector<QPoint> pontos, std::vector<QRect> caixas);
+    void LimparAtracao();
+    bool TemAtracao() const { return !FPontosAtracao.empty() || !FCaixasAtracao.empty(); }
+    // Where a point put at the pixel lands with those keys held.
+    QPoint PixelAtraido(const QPoint &pixel, Qt::KeyboardModifiers modificadores) const;
+    // The marker of the target under the pointer: shown, and at which pixel.
+    bool MarcadorAtracaoVisivel() const;
+    QPoint GetPixelAtracao() const;
+
+    // --- Gestures of the program -----------------------------------------------
+    // A left-button press at 'de' and its release at 'para' (the same pixel
+    // for a click) in the current mode, with the objects and signals a mouse
+    // gesture there gives: a line or box drawn (MouseSolto, then NovoObjeto),
+    // a polyline vertex, a click. Pixels are taken as given, never snapped.
+    void ReproduzirGesto(const QPoint &de, const QPoint &para);
+
+    // A short text drawn beside the object's first point (a number), at a
+    // constant size on screen; a lone point with a text shows as a cross.
+    void SetRotulo(int handle, const QString &rotulo);
+    QString GetRotulo(int handle) const;
+
     // --- Confirmed sub-tests ---------------------------------------------------
     // Replaces the faint layer of confirmed sub-tests. It turns with the
     // image and is dropped with it (a new image, a crop, Limpar).
@@ -291,6 +323,14 @@ private:
     int AlcaEm(int handle, const QPointF &posicaoViewport) const;
     static QVector<QPoint> Alcas(TTipoObjetoVetorial tipo, const QVector<QPoint> &pontos);
     void MoverAlca(TItemObjetoVetorial &objeto, int alca, const QPoint &deslocamento);
+    // The end of a left-button gesture at image pixel 'fim'; 'solto' is the
+    // pixel the release reports. 'posicao' is the pointer's, null for a
+    // gesture of the program.
+    void ConcluirSoltura(Qt::MouseButton botao, TGesto gesto, const QPoint &fim, const QPoint &solto, const QPointF *posicao);
+    // Whether a press or release in the current mode and gesture places a point.
+    bool ColocaPonto(TGesto gesto) const;
+    QPoint PixelColocado(const QPointF &posicaoViewport, Qt::KeyboardModifiers modificadores) const;
+    void AtualizarAtracao();
 
     QImage FImagem;
     int FDpiX = 0;
@@ -339,6 +379,12 @@ private:
     QPointF FPosicaoMouse;
     // Where the magnifier was last painted, to repaint only that much.
     QRect FLupaPintada;
+
+    std::vector<QPoint> FPontosAtracao;
+    std::vector<QRect> FCaixasAtracao;
+    Qt::KeyboardModifiers FModificadores;
+    // Where the marker was last painted, to repaint only that much.
+    QRect FAtracaoPintada;
 
     std::vector<RTesteConfirmado> FConfirmados;
     // Their drawings; the items belong to the scene.
