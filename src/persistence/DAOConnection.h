@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConfiguracaoBanco.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -7,12 +9,16 @@
 #include <cstdint>
 #include <functional>
 
-// One SQLite database file. Each instance registers its own Qt SQL
-// connection, so several may be open at once (main and tetron databases, or
-// several files in tests).
+// One database: a SQLite file, or a database on a PostgreSQL server. Each
+// instance registers its own Qt SQL connection, so several may be open at
+// once (main and tetron databases, or several files in tests). Statements are
+// written in SQLite's dialect; on a server the few words that differ are
+// translated here (see Traduzir), so mappers and finders know one dialect.
 class TDAOConnection
 {
 public:
+    enum class TMotor { Sqlite, Postgres };
+
     using TAfterConnectEvent = std::function<void(TDAOConnection &)>;
 
     // How long a statement waits for a lock held by another connection
@@ -25,10 +31,24 @@ public:
     TDAOConnection(const TDAOConnection &) = delete;
     TDAOConnection &operator=(const TDAOConnection &) = delete;
 
-    // Path used by the next Connect.
+    // Path used by the next Connect (the database's name on a server).
     void SetDatabase(const QString &path);
     QString GetDatabase() const;
-    QString GetProtocol() const { return QStringLiteral("sqlite-3"); }
+    QString GetProtocol() const { return FMotor == TMotor::Postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite-3"); }
+
+    // Switches a closed connection to the server the settings name (their
+    // Banco becomes the database). Raises EDBError for settings that would
+    // send data unencrypted over a network.
+    void UsarServidor(const TConfiguracaoBanco &config);
+    TMotor GetMotor() const { return FMotor; }
+    bool EhServidor() const { return FMotor == TMotor::Postgres; }
+    const TConfiguracaoBanco &GetConfiguracaoServidor() const { return FServidor; }
+    // The file's path, or the server and database, for messages.
+    QString Descricao() const;
+    // The statement in this engine's dialect: unchanged for SQLite; on a
+    // server COLLATE NOCASE, LIKE, AUTOINCREMENT, last_insert_rowid() and the
+    // column types of CREATE TABLE become their PostgreSQL equivalents.
+    QString Traduzir(const QString &sql) const;
 
     // A read-only connection never creates a missing file and refuses every write.
     void SetReadOnly(bool readOnly);
@@ -46,9 +66,13 @@ public:
     bool ExecSQL(const QString &sql, const QString &errorMessage);
 
     // Whether an engine error since the last StartTransaction was another
-    // connection's lock (SQLite's BUSY or LOCKED), still held after the wait.
+    // connection's lock (SQLite's BUSY or LOCKED, a server's lock timeout,
+    // deadlock or serialization failure), still held after the wait.
     bool GetBancoOcupado() const { return FBancoOcupado; }
     void RegistrarErroDoMotor(const QSqlError &erro) const;
+    // The engine's own words for a refused statement: SQLite's message, or
+    // the first line of a server's report.
+    static QString TextoDoMotor(const QSqlError &erro);
 
     void StartTransaction();
     void CommitTransaction();
@@ -70,6 +94,10 @@ protected:
     virtual void DoAfterConnect();
 
 private:
+    void ConectarServidor();
+
+    TMotor FMotor = TMotor::Sqlite;
+    TConfiguracaoBanco FServidor;
     QString FConnectionName;
     QSqlDatabase FDatabase;
     bool FReadOnly = false;

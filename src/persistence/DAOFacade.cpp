@@ -133,6 +133,19 @@ const TComando kVersao3[] = {
 // An empty or new file, and one of ours stopped at any version, pass.
 void VerificarBancoDoDorv(TDAOConnection &conexao)
 {
+    if (conexao.EhServidor()) {
+        // A database with tables of its own and no Versao belongs to
+        // someone else: nothing is written into it.
+        TDAOQuery tabelas(conexao);
+        tabelas.SetSQL(QStringLiteral("SELECT COUNT(*) AS Todas, SUM(CASE WHEN table_name = 'versao' THEN 1 ELSE 0 END) AS Versao "
+                                      "FROM information_schema.tables WHERE table_schema = current_schema();"));
+        tabelas.Open();
+        const bool recusado = tabelas.FieldAsInteger(QStringLiteral("Todas")) > 0 && tabelas.FieldAsInteger(QStringLiteral("Versao")) == 0;
+        tabelas.Close();
+        if (recusado)
+            throw EDBError(QStringLiteral("O banco de dados do %1 não é um banco de dados do Dorv.").arg(conexao.Descricao()));
+        return;
+    }
     const QString caminho = conexao.GetDatabase();
     const QString recusado = QStringLiteral("O arquivo [%1] não é um banco de dados do Dorv.").arg(caminho);
     QFile arquivo(caminho);
@@ -155,6 +168,31 @@ void VerificarBancoDoDorv(TDAOConnection &conexao)
     if (algumaTabela && !versao)
         throw EDBError(recusado);
 }
+
+// Rows written with their own ID (the schema's demonstration rows, rows
+// sent from a file) leave a server's sequences behind: the next insert
+// would take an ID already used.
+void AjustarSequenciasDoServidor(TDAOConnection &conexao)
+{
+    if (!conexao.EhServidor())
+        return;
+    TDAOQuery tabelas(conexao);
+    tabelas.SetSQL(QStringLiteral("SELECT table_name FROM information_schema.columns WHERE table_schema = current_schema() "
+                                  "AND column_name = 'id' AND column_default LIKE 'nextval%';"));
+    tabelas.Open();
+    QStringList nomes;
+    for (; !tabelas.Eof(); tabelas.Next())
+        nomes << tabelas.FieldAsString(QStringLiteral("table_name"));
+    tabelas.Close();
+    for (const QString &tabela : nomes)
+        conexao.ExecSQL(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), COALESCE((SELECT MAX(id) FROM %1), 0) + 1, "
+                                       "false);")
+                            .arg(tabela),
+                        QStringLiteral("Erro ao ajustar a sequência da tabela %1").arg(tabela));
+}
+
+// Any number the other programs on a server are unlikely to take.
+constexpr qint64 kTravaDoEsquema = 0x446f7276;
 
 std::unique_ptr<TDAOFacade> &instancia()
 {
@@ -247,6 +285,11 @@ TDAOFacade::TDAOFacade()
 
 TDAOFacade::~TDAOFacade() = default;
 
+void TDAOFacade::AjustarSequencias(TDAOConnection &conexao)
+{
+    AjustarSequenciasDoServidor(conexao);
+}
+
 void TDAOFacade::AfterConnect(TDAOConnection &)
 {
     CreateDatabaseModel();
@@ -258,6 +301,7 @@ void TDAOFacade::ExecutarVersao(const std::function<void()> &passos)
     c.StartTransaction();
     try {
         passos();
+        AjustarSequencias(c);
         c.CommitTransaction();
     } catch (...) {
         c.DesfazerTransacaoAposFalha();
@@ -272,6 +316,28 @@ void TDAOFacade::CreateDatabaseModel()
         for (const TComando &comando : comandos)
             c.ExecSQL(comando.SQL.toString(), comando.Mensagem.toString());
     };
+
+    // Two computers starting at once on an empty server database would
+    // both create the tables: the second waits for the first.
+    struct TTravaDoEsquema
+    {
+        TDAOConnection &C;
+        explicit TTravaDoEsquema(TDAOConnection &c) : C(c)
+        {
+            if (C.EhServidor())
+                C.ExecSQL(QStringLiteral("SELECT pg_advisory_lock(%1);").arg(kTravaDoEsquema), QStringLiteral("Erro ao reservar o esquema"));
+        }
+        ~TTravaDoEsquema()
+        {
+            if (C.EhServidor() && C.IsConnected()) {
+                try {
+                    C.ExecSQL(QStringLiteral("SELECT pg_advisory_unlock(%1);").arg(kTravaDoEsquema), QStringLiteral("Erro ao liberar o esquema"));
+                } catch (const std::exception &) {
+                    // Closing the connection releases it as well.
+                }
+            }
+        }
+    } trava(c);
 
     VerificarBancoDoDorv(c);
     executar(kPreparacao);
@@ -343,7 +409,7 @@ void TDAOFacade::OpenDatabase()
 {
     // A restore that failed half-way must not leave the connect to create
     // an empty database where the data is missing.
-    if (!FPastaImagens.isEmpty())
+    if (!FPastaImagens.isEmpty() && !FConnection->EhServidor())
         TDiarioRestauracao::Recuperar(FConnection->GetDatabase(), FPastaImagens);
     FConnection->Connect();
 }
@@ -462,6 +528,20 @@ std::unique_ptr<TDAOFacade> CriarDAOFacade(const QString &banco, const QString &
     return nova;
 }
 
+std::unique_ptr<TDAOFacade> CriarDAOFacadeServidor(const TConfiguracaoBanco &servidor, const QString &pastaImagens,
+                                                   const QString &bancoTetrons)
+{
+    auto nova = std::make_unique<TDAOFacade>();
+    nova->GetConnection().UsarServidor(servidor);
+    // The images folder is only this computer's cache: no restore journal
+    // applies to a server's data.
+    nova->SetPastaCache(pastaImagens);
+    nova->GetConnection().Connect();
+    nova->GetTetronConnection().SetDatabase(bancoTetrons);
+    nova->GetTetronConnection().Connect();
+    return nova;
+}
+
 TDAOFacade &DAOFacade()
 {
     std::unique_ptr<TDAOFacade> &facade = instancia();
@@ -469,7 +549,11 @@ TDAOFacade &DAOFacade()
         return *facade;
 
     const TConfiguracao &config = getConfiguracao();
-    facade = CriarDAOFacade(config.DATFile, config.DirAvaliacao, config.DATTetronFile);
+    const TConfiguracaoBanco servidor = TConfiguracaoBanco::Ler(GetIniFileName());
+    if (servidor.EhServidor())
+        facade = CriarDAOFacadeServidor(servidor, config.DirAvaliacao, config.DATTetronFile);
+    else
+        facade = CriarDAOFacade(config.DATFile, config.DirAvaliacao, config.DATTetronFile);
     return *facade;
 }
 

@@ -53,6 +53,13 @@ public:
     void CloseDatabase();
     void OpenDatabase();
     void SetPastaImagens(const QString &pasta) { FPastaImagens = pasta; }
+    // On a server the image folder holds this computer's copies of the
+    // images kept in the server.
+    void SetPastaCache(const QString &pasta) { FPastaCache = pasta; }
+    const QString &GetPastaCache() const { return FPastaCache; }
+    bool EhServidor() const { return FConnection->EhServidor(); }
+    // Moves a server's ID sequences past the rows written with their own ID.
+    static void AjustarSequencias(TDAOConnection &conexao);
 
     // The table mappers, for the business service.
     TCandidatoDAO &GetCandidatoDAO() { return *FCandidatoDAO; }
@@ -96,6 +103,7 @@ private:
     void ExecutarVersao(const std::function<void()> &passos);
 
     QString FPastaImagens;
+    QString FPastaCache;
 
     // Declared first so that everything working on them is freed before.
     std::unique_ptr<TDAOConnection> FConnection;
@@ -152,6 +160,9 @@ bool DAOFacadeCriado();
 // A facade connected to the given files, as the program's is to the
 // configured ones.
 std::unique_ptr<TDAOFacade> CriarDAOFacade(const QString &banco, const QString &pastaImagens, const QString &bancoTetrons);
+// A facade on a server's database; the image folder is its read cache.
+std::unique_ptr<TDAOFacade> CriarDAOFacadeServidor(const TConfiguracaoBanco &servidor, const QString &pastaImagens,
+                                                   const QString &bancoTetrons);
 // Puts another facade in the program's place and gives back the one it held
 // (null when none was created): the tutorials work on a copy of the
 // demonstration data while the program's own stays connected, untouched.

@@ -14,10 +14,7 @@ const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 QString engineText(const QSqlError &error)
 {
-    QString text = error.databaseText();
-    if (text.isEmpty())
-        text = error.driverText();
-    return text;
+    return TDAOConnection::TextoDoMotor(error);
 }
 
 bool isNameStart(QChar c)
@@ -139,7 +136,7 @@ void TDAOQuery::Prepare()
         throw EDBError(QStringLiteral("Banco de dados não conectado."));
     auto query = std::make_unique<QSqlQuery>(FConnection.Database());
     query->setForwardOnly(true);
-    if (!query->prepare(FSQL))
+    if (!query->prepare(FConnection.Traduzir(FSQL)))
     {
         FConnection.RegistrarErroDoMotor(query->lastError());
         throw EDBError(engineText(query->lastError()));

@@ -3,9 +3,12 @@
 // A persistence facade on throw-away database files: the main database
 // (created at version 3 with its demonstration rows) and a small tetron
 // database whose ranges the tests know. The paths hold quotes, a semicolon
-// and accents. Header-only, for every test folder.
+// and accents. With DORV_TESTE_MOTOR=postgresql the main database is an
+// empty database on the tests' server instead, and Banco names it for
+// TRawDb. Header-only, for every test folder.
 
 #include "PersistenceTestSupport.h"
+#include "ServidorDeTeste.h"
 
 #include "persistence/DAOFacade.h"
 
@@ -25,13 +28,23 @@ public:
         Tetrons = FDir.filePath(QStringLiteral("Tetrons ção; 'x'.dat"));
         CriarTetrons(Tetrons);
         Facade = std::make_unique<TDAOFacade>();
-        Facade->GetConnection().SetDatabase(Banco);
+        if (ServidorDeTeste::Ativo()) {
+            FServidor = std::make_unique<ServidorDeTeste::TBancoNoServidor>();
+            Banco = FServidor->Endereco();
+            Facade->GetConnection().UsarServidor(FServidor->Configuracao());
+        } else {
+            Facade->GetConnection().SetDatabase(Banco);
+        }
         Facade->GetConnection().Connect();
         Facade->GetTetronConnection().SetDatabase(Tetrons);
         Facade->GetTetronConnection().Connect();
     }
 
-    ~TBancoDeTeste() { Facade.reset(); }
+    ~TBancoDeTeste()
+    {
+        Facade.reset();
+        FServidor.reset();
+    }
 
     // Two tables; ranges of DPv for lineograms of the right hand in "TST":
     // [-5, -1] -> -2, [0, 0] -> 0, [1, 9] -> 3, [10, 20] -> 15, [-40, -6] -> -20,
@@ -69,4 +82,5 @@ public:
 
 private:
     QTemporaryDir FDir;
+    std::unique_ptr<ServidorDeTeste::TBancoNoServidor> FServidor;
 };

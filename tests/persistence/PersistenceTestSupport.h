@@ -18,6 +18,7 @@
 class TRawDb
 {
 public:
+    // A file's path, or "postgresql:name" for a database on the tests' server.
     explicit TRawDb(const QString &path);
     ~TRawDb();
 
@@ -30,7 +31,12 @@ public:
     // NULL cells come back as an invalid QVariant, so QVariant() matches them.
     QList<QVariantList> Rows(const QString &sql);
     bool HasTable(const QString &name);
+    // A trigger that refuses every INSERT or DELETE on the table with the
+    // message, on either engine; RemoverFalha drops it.
+    void InjetarFalha(const QString &comando, const QString &tabela, const QString &mensagem);
+    void RemoverFalha(const QString &tabela);
 
 private:
     QString FName;
+    bool FServidor = false;
 };

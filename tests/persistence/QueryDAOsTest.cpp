@@ -235,7 +235,7 @@ TEST_F(QueryDAOsTest, AConversionErrorStopsTheListingAndLeavesTheListDirty)
 {
     Inserir(QStringLiteral("Zuleica"), Data(2020, 1, 1));
     TRawDb raw = B.Raw();
-    raw.Exec(QStringLiteral("PRAGMA ignore_check_constraints = 1; UPDATE Candidato SET MaoDominante = 'Z' WHERE ID = 3"));
+    raw.Exec(ServidorDeTeste::PorMotor(QStringLiteral("PRAGMA ignore_check_constraints = 1"), QStringLiteral("ALTER TABLE Candidato DROP CONSTRAINT IF EXISTS candidato_maodominante_check")) + QStringLiteral("; UPDATE Candidato SET MaoDominante = 'Z' WHERE ID = 3"));
     TCandidatos lista;
     try {
         F().FindCandidatosAll(lista, 0, 0); // Exemplo 1 and 2, then Zuleica
@@ -246,7 +246,7 @@ TEST_F(QueryDAOsTest, AConversionErrorStopsTheListingAndLeavesTheListDirty)
     EXPECT_EQ(lista.GetCount(), 2);
     EXPECT_TRUE(lista.Dirty);
     // The statement was closed: the next search runs.
-    raw.Exec(QStringLiteral("PRAGMA ignore_check_constraints = 1; UPDATE Candidato SET MaoDominante = 'd' WHERE ID = 3"));
+    raw.Exec(ServidorDeTeste::PorMotor(QStringLiteral("PRAGMA ignore_check_constraints = 1"), QStringLiteral("ALTER TABLE Candidato DROP CONSTRAINT IF EXISTS candidato_maodominante_check")) + QStringLiteral("; UPDATE Candidato SET MaoDominante = 'd' WHERE ID = 3"));
     F().FindCandidatosAll(lista, 0, 0);
     EXPECT_EQ(lista.GetCount(), 3);
     EXPECT_EQ(lista.GetItems(0)->GetMaoDominante(), TMao::Direita);

@@ -43,7 +43,7 @@ protected:
 TEST_F(TableDAOsTest, ParameterEncodingsForTextsAndDates)
 {
     TRawDb raw = B.Raw();
-    raw.Exec(QStringLiteral("CREATE TABLE Amostra (T TEXT, D DATETIME)"));
+    raw.Exec(ServidorDeTeste::PorMotor(QStringLiteral("CREATE TABLE Amostra (T TEXT, D DATETIME)"), QStringLiteral("CREATE TABLE Amostra (T TEXT, D TEXT, rowid SERIAL)")));
     TDAOQuery q(F().GetConnection());
     q.SetSQL(QStringLiteral("INSERT INTO Amostra (T, D) VALUES (:T, :D)"));
     const struct
@@ -108,7 +108,7 @@ TEST_F(TableDAOsTest, ABlankRequiredTextFailsTheInsertWithTheTableNameAndEngineM
     auto c = NovoCandidato();
     c->SetDocumento(QStringLiteral("  "));
     const QString msg = MensagemDe<EDBError>([&] { F().GetCandidatoDAO().Insert(*c); });
-    EXPECT_EQ(msg, QStringLiteral("Falha ao inserir na tabela Candidato. [NOT NULL constraint failed: Candidato.Documento]"));
+    EXPECT_EQ(msg, QStringLiteral("Falha ao inserir na tabela Candidato. [%1]").arg(ServidorDeTeste::PorMotor(QStringLiteral("NOT NULL constraint failed: Candidato.Documento"), QStringLiteral("null value in column \"documento\" of relation \"candidato\" violates not-null constraint"))));
     EXPECT_EQ(c->GetID(), -1);
     EXPECT_TRUE(c->Dirty);
     EXPECT_EQ(B.Raw().Scalar(QStringLiteral("SELECT count(*) FROM Candidato")).toInt(), 2);
@@ -159,7 +159,7 @@ TEST_F(TableDAOsTest, DeleteOfNewStoredAndGoneObjects)
     // The engine's refusal reaches the caller unwrapped: examinee 1 has an assessment.
     TCandidato demo;
     ASSERT_TRUE(F().GetCandidatoDAO().FindByPK(1, demo));
-    EXPECT_EQ(MensagemDe<EDBError>([&] { F().GetCandidatoDAO().Delete(demo); }), QStringLiteral("FOREIGN KEY constraint failed"));
+    EXPECT_EQ(MensagemDe<EDBError>([&] { F().GetCandidatoDAO().Delete(demo); }), ServidorDeTeste::PorMotor(QStringLiteral("FOREIGN KEY constraint failed"), QStringLiteral("update or delete on table \"candidato\" violates foreign key constraint \"candidatoavaliacao\" on table \"avaliacao\"")));
 }
 
 TEST_F(TableDAOsTest, AssessmentRoundTripAndItsRefusedUndecidedAnswer)
@@ -185,7 +185,7 @@ TEST_F(TableDAOsTest, AssessmentRoundTripAndItsRefusedUndecidedAnswer)
     F().GetCandidatoDAO().Save(*indeciso);
     indeciso->GetAvaliacao()->SetCompreendeuAsIntrucoesDoTeste(TTipoSimNao::Indefinido);
     EXPECT_EQ(MensagemDe<EDBError>([&] { F().GetAvaliacaoDAO().Save(*indeciso->GetAvaliacao()); }),
-              QStringLiteral("Falha ao inserir na tabela Avaliação. [CHECK constraint failed: vrSimNao]"));
+              QStringLiteral("Falha ao inserir na tabela Avaliação. [%1]").arg(ServidorDeTeste::PorMotor(QStringLiteral("CHECK constraint failed: vrSimNao"), QStringLiteral("new row for relation \"avaliacao\" violates check constraint \"avaliacao_compreendeuasintrucoesdoteste_check\""))));
 }
 
 TEST_F(TableDAOsTest, GroupsAreWrittenWithAnIntegerParentNeverNull)
@@ -198,7 +198,7 @@ TEST_F(TableDAOsTest, GroupsAreWrittenWithAnIntegerParentNeverNull)
     TGrupo orfao;
     orfao.SetNomeGrupo(QStringLiteral("Sem pai"));
     EXPECT_EQ(MensagemDe<EDBError>([&] { F().GetGrupoDAO().Save(orfao); }),
-              QStringLiteral("Falha ao inserir na tabela Grupo. [FOREIGN KEY constraint failed]"));
+              QStringLiteral("Falha ao inserir na tabela Grupo. [%1]").arg(ServidorDeTeste::PorMotor(QStringLiteral("FOREIGN KEY constraint failed"), QStringLiteral("insert or update on table \"grupo\" violates foreign key constraint \"grupo_pai\""))));
 
     TGrupo filho;
     filho.SetNomeGrupo(QStringLiteral("Turma 'A'; 2º"));
@@ -209,7 +209,7 @@ TEST_F(TableDAOsTest, GroupsAreWrittenWithAnIntegerParentNeverNull)
 
     // Rewriting the root stores parent 0, which names no group.
     EXPECT_EQ(MensagemDe<EDBError>([&] { F().GetGrupoDAO().Update(raiz); }),
-              QStringLiteral("Falha ao atualizar na tabela Grupo. [FOREIGN KEY constraint failed]"));
+              QStringLiteral("Falha ao atualizar na tabela Grupo. [%1]").arg(ServidorDeTeste::PorMotor(QStringLiteral("FOREIGN KEY constraint failed"), QStringLiteral("insert or update on table \"grupo\" violates foreign key constraint \"grupo_pai\""))));
 }
 
 TEST_F(TableDAOsTest, SheetAndInterpretationRowsCarryTheirAssessmentAndCodes)
@@ -230,7 +230,7 @@ TEST_F(TableDAOsTest, SheetAndInterpretationRowsCarryTheirAssessmentAndCodes)
     TInterpretacao *indefinida = TInterpretacao::Create(c->GetAvaliacao()->GetInterpretacoes());
     indefinida->SetDescricao(QStringLiteral("x"));
     EXPECT_EQ(MensagemDe<EDBError>([&] { F().GetInterpretacaoDAO().Save(*indefinida); }),
-              QStringLiteral("Falha ao inserir na tabela Interpretacao. [CHECK constraint failed: vrTipoInterpretacao]"));
+              QStringLiteral("Falha ao inserir na tabela Interpretacao. [%1]").arg(ServidorDeTeste::PorMotor(QStringLiteral("CHECK constraint failed: vrTipoInterpretacao"), QStringLiteral("new row for relation \"interpretacao\" violates check constraint \"interpretacao_tipodeinterpretacao_check\""))));
 }
 
 TEST_F(TableDAOsTest, SubTestWithoutSubTypeIsRefusedBeforeAnyStatement)
@@ -403,7 +403,7 @@ TEST_F(TableDAOsTest, AStoredCodeThatMatchesNoMemberIsAConversionError)
               QStringLiteral("Valor inválido para o campo Estilo do Elemento Gráfico: [xx]"));
 
     TRawDb raw = B.Raw();
-    raw.Exec(QStringLiteral("PRAGMA ignore_check_constraints = 1; UPDATE Candidato SET Sexo = 'X' WHERE ID = 3"));
+    raw.Exec(ServidorDeTeste::PorMotor(QStringLiteral("PRAGMA ignore_check_constraints = 1"), QStringLiteral("ALTER TABLE Candidato DROP CONSTRAINT candidato_sexo_check")) + QStringLiteral("; UPDATE Candidato SET Sexo = 'X' WHERE ID = 3"));
     TCandidato lido;
     EXPECT_EQ(MensagemDe<EConversaoInvalida>([&] { F().GetCandidatoDAO().FindByPK(3, lido); }),
               QStringLiteral("Valor inválido para o campo Sexo: [X]"));
@@ -417,7 +417,7 @@ TEST_F(TableDAOsTest, AMissingTableIsReportedAsAFailedInsertNamingTheTable)
     TInterpretacao *i = c->GetAvaliacao()->GetInterpretacoes().ObterInterpretacaoPeloTipo(TTipoDeInterpretacao::TonusVital);
     i->SetDescricao(QStringLiteral("texto"));
     EXPECT_EQ(MensagemDe<EDBError>([&] { F().GetInterpretacaoDAO().Save(*i); }),
-              QStringLiteral("Falha ao inserir na tabela Interpretacao. [no such table: Interpretacao]"));
+              QStringLiteral("Falha ao inserir na tabela Interpretacao. [%1]").arg(ServidorDeTeste::PorMotor(QStringLiteral("no such table: Interpretacao"), QStringLiteral("relation \"interpretacao\" does not exist"))));
     EXPECT_EQ(i->GetID(), -1);
 }
 

@@ -39,6 +39,7 @@ class VerificacaoBancoTest : public ::testing::TestWithParam<RCasoBanco>
 
 TEST_P(VerificacaoBancoTest, AcceptsOnlyRowsTheProgramReadsBack)
 {
+    DORV_SOMENTE_SQLITE();
     QString arquivo;
     QByteArray antes;
     {

@@ -3,7 +3,8 @@
 // A throw-away installation for the business service and dorv-cli tests:
 // Dorv.ini, the image folder, the tetron database of TBancoDeTeste and a
 // log at TRACE level. The main database is created by the first business
-// call. Every path holds quotes, a semicolon and accents. Header-only.
+// call; with DORV_TESTE_MOTOR=postgresql it is a database on the tests'
+// server (Banco then names it for TRawDb). Every path holds quotes, a semicolon and accents. Header-only.
 
 #include "persistence/BancoDeTeste.h"
 
@@ -36,9 +37,14 @@ public:
         Log = Raiz + QStringLiteral("/log.txt");
         EXPECT_TRUE(QDir().mkpath(Imagens));
         TBancoDeTeste::CriarTetrons(Tetrons);
-        WriteFileBytes(Ini, QStringLiteral("[Geral]\r\nDirAvaliacao=%1\r\nDATFile=%2\r\nDATTetronFile=%3\r\n")
-                                .arg(Imagens, Banco, Tetrons)
-                                .toUtf8());
+        QString ini = QStringLiteral("[Geral]\r\nDirAvaliacao=%1\r\nDATFile=%2\r\nDATTetronFile=%3\r\n").arg(Imagens, Banco, Tetrons);
+        if (ServidorDeTeste::Ativo()) {
+            FServidor = std::make_unique<ServidorDeTeste::TBancoNoServidor>();
+            const TConfiguracaoBanco c = FServidor->Configuracao();
+            ini += QStringLiteral("[BancoDeDados]\r\nServidor=%1\r\nBanco=%2\r\nUsuario=%3\r\n").arg(c.Servidor, c.Banco, c.Usuario);
+            Banco = FServidor->Endereco();
+        }
+        WriteFileBytes(Ini, ini.toUtf8());
         SetIniFileName(Ini);
         FreeConfiguracao();
         FreeDAOFacade();
@@ -58,6 +64,7 @@ public:
         FreeConfiguracao();
         SetIniFileName(QString());
         TLoggingConfigurator::Shutdown();
+        FServidor.reset();
     }
 
     // Every file of the image folder with its bytes.
@@ -96,5 +103,6 @@ public:
 
 private:
     QTemporaryDir FRaiz;
+    std::unique_ptr<ServidorDeTeste::TBancoNoServidor> FServidor;
     qint64 FInicioLog = 0;
 };

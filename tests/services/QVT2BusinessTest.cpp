@@ -134,6 +134,8 @@ protected:
 
 TEST_F(QVT2BusinessTest, ANewTreeIsWrittenInTheStatedOrder)
 {
+    // The order is recorded by SQLite triggers.
+    DORV_SOMENTE_SQLITE();
     TRawDb raw(I.Banco);
     raw.Exec(QStringLiteral("CREATE TABLE Registro (Seq INTEGER PRIMARY KEY AUTOINCREMENT, Tabela TEXT, ID INTEGER)"));
     const char *const registros[][2] = {{"Candidato", "C"}, {"Avaliacao", "A"}, {"FolhaDeTeste", "F"}, {"Teste", "T"},
@@ -347,8 +349,7 @@ TEST_F(QVT2BusinessTest, FailureInTheMiddleOfASaveLeavesDatabaseAndImagesAsBefor
     TInterpretacao *texto = c->GetAvaliacao()->GetInterpretacoes().ObterInterpretacaoPeloTipo(TTipoDeInterpretacao::PredominioTensional);
     texto->SetDescricao(QStringLiteral("novo"));
 
-    TRawDb(I.Banco).ExecStatement(QStringLiteral(
-        "CREATE TRIGGER falha BEFORE INSERT ON Interpretacao BEGIN SELECT RAISE(ABORT, 'falha injetada'); END"));
+    TRawDb(I.Banco).InjetarFalha(QStringLiteral("INSERT"), QStringLiteral("Interpretacao"), QStringLiteral("falha injetada"));
     const QStringList banco = Despejo();
     const QMap<QString, QByteArray> imagens = I.ArquivosDeImagem();
 
@@ -370,7 +371,7 @@ TEST_F(QVT2BusinessTest, FailureInTheMiddleOfASaveLeavesDatabaseAndImagesAsBefor
     EXPECT_EQ(Folha(*c, TTipoFolha::EscadasECirculos)->GetTestes().GetDeletedCount(), 1);
     EXPECT_EQ(c->GetAvaliacao()->GetStatus(), TStatusAvaliacao::Completa);
 
-    TRawDb(I.Banco).ExecStatement(QStringLiteral("DROP TRIGGER falha"));
+    TRawDb(I.Banco).RemoverFalha(QStringLiteral("Interpretacao"));
     TQVT2Business::SaveCandidato(*c);
     EXPECT_FALSE(I.ExisteImagem(imagemCadeias));
     EXPECT_EQ(Status(*c), QStringLiteral("I")); // a circles sub-test is missing
@@ -384,6 +385,8 @@ TEST_F(QVT2BusinessTest, FailureInTheMiddleOfASaveLeavesDatabaseAndImagesAsBefor
 
 TEST_F(QVT2BusinessTest, AnEngineThatEndsTheTransactionItselfStillReportsTheCause)
 {
+    // SQLite's RAISE(ROLLBACK); a server never ends a transaction by itself.
+    DORV_SOMENTE_SQLITE();
     auto c = ArvoreCompleta();
     TRawDb(I.Banco).ExecStatement(QStringLiteral(
         "CREATE TRIGGER falha BEFORE INSERT ON Interpretacao BEGIN SELECT RAISE(ROLLBACK, 'causa real'); END"));
@@ -451,8 +454,7 @@ TEST_F(QVT2BusinessTest, AnImageWrittenForANewSheetByARolledBackSaveIsRemovedAnd
     };
     c->GetAvaliacao()->GetInterpretacoes().ObterInterpretacaoPeloTipo(TTipoDeInterpretacao::Emotividade)->SetDescricao(
         QStringLiteral("x"));
-    TRawDb(I.Banco).ExecStatement(QStringLiteral(
-        "CREATE TRIGGER falha BEFORE INSERT ON Interpretacao BEGIN SELECT RAISE(ABORT, 'falha injetada'); END"));
+    TRawDb(I.Banco).InjetarFalha(QStringLiteral("INSERT"), QStringLiteral("Interpretacao"), QStringLiteral("falha injetada"));
 
     EXPECT_EQ(MensagemDe<EDBError>([&] { TQVT2Business::SaveCandidato(*c); }),
               QStringLiteral("Falha ao inserir na tabela Interpretacao. [falha injetada]"));
@@ -460,7 +462,7 @@ TEST_F(QVT2BusinessTest, AnImageWrittenForANewSheetByARolledBackSaveIsRemovedAnd
     EXPECT_FALSE(I.ExisteImagem(nova->GetNomeArquivo()));
     EXPECT_EQ(ReadFileBytes(alheia->GetNomeArquivoCompleto()), QByteArrayLiteral("anterior"));
 
-    TRawDb(I.Banco).ExecStatement(QStringLiteral("DROP TRIGGER falha"));
+    TRawDb(I.Banco).RemoverFalha(QStringLiteral("Interpretacao"));
     TQVT2Business::SaveCandidato(*c);
     EXPECT_EQ(escritas, 2);
     EXPECT_EQ(ReadFileBytes(nova->GetNomeArquivoCompleto()), QByteArrayLiteral("folha"));
@@ -474,15 +476,14 @@ TEST_F(QVT2BusinessTest, DeletingAnExamineeRemovesTheWholeTreeAndItsImagesOrNoth
     TQVT2Business::SaveCandidato(*c);
     auto lido = TQVT2Business::LoadCandidato(c->GetID());
 
-    TRawDb(I.Banco).ExecStatement(QStringLiteral(
-        "CREATE TRIGGER falha BEFORE DELETE ON Candidato BEGIN SELECT RAISE(ABORT, 'não pode'); END"));
+    TRawDb(I.Banco).InjetarFalha(QStringLiteral("DELETE"), QStringLiteral("Candidato"), QStringLiteral("não pode"));
     const QStringList banco = Despejo();
     const QMap<QString, QByteArray> imagens = I.ArquivosDeImagem();
     EXPECT_EQ(MensagemDe<EDBError>([&] { TQVT2Business::DeleteCandidato(*lido); }), QStringLiteral("não pode"));
     EXPECT_EQ(Despejo(), banco);
     EXPECT_EQ(I.ArquivosDeImagem(), imagens);
 
-    TRawDb(I.Banco).ExecStatement(QStringLiteral("DROP TRIGGER falha"));
+    TRawDb(I.Banco).RemoverFalha(QStringLiteral("Candidato"));
     TQVT2Business::DeleteCandidato(*lido);
     for (const char *tabela : {"Teste", "ElementoGrafico", "PoliLinhaPonto", "Interpretacao"})
         EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(tabela))), 0) << tabela;
@@ -497,15 +498,16 @@ TEST_F(QVT2BusinessTest, ADatabaseWithoutATableFailsWithItsMessageAndWritesNothi
     TQVT2Business::SaveCandidato(*guardado);
     TRawDb(I.Banco).Exec(QStringLiteral("DROP TABLE PoliLinhaPonto"));
     const QStringList banco = Despejo(QStringLiteral("PoliLinhaPonto"));
+    const QString semTabela = ServidorDeTeste::PorMotor(QStringLiteral("no such table: PoliLinhaPonto"),
+                                                        QStringLiteral("relation \"polilinhaponto\" does not exist"));
 
     auto c = ArvoreCompleta();
     EXPECT_EQ(MensagemDe<EDBError>([&] { TQVT2Business::SaveCandidato(*c); }),
-              QStringLiteral("Falha ao inserir na tabela Polilinha Ponto. [no such table: PoliLinhaPonto]"));
+              QStringLiteral("Falha ao inserir na tabela Polilinha Ponto. [%1]").arg(semTabela));
     EXPECT_EQ(Despejo(QStringLiteral("PoliLinhaPonto")), banco);
     EXPECT_EQ(c->GetID(), -1);
     // Reading stops at the first polyline with the engine's message.
-    EXPECT_EQ(MensagemDe<EDBError>([&] { TQVT2Business::LoadCandidato(guardado->GetID()); }),
-              QStringLiteral("no such table: PoliLinhaPonto"));
+    EXPECT_EQ(MensagemDe<EDBError>([&] { TQVT2Business::LoadCandidato(guardado->GetID()); }), semTabela);
 }
 
 TEST_F(QVT2BusinessTest, SheetNumbersInUse)
