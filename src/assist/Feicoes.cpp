@@ -13,7 +13,6 @@
 #include "assist/LinhasFechadas.h"
 
 #include <opencv2/imgproc.hpp>
-#include <opencv2/ximgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +100,50 @@ std::vector<std::vector<cv::Point>> Caminhos(const cv::Mat &esqueleto, std::vect
     return caminhos;
 }
 
+// The centre lines of a 0/255 mask, as cv::ximgproc::thinning(GUOHALL)
+// makes them, visiting only the ink's pixels: on a tall area mostly paper
+// that is several times quicker than sweeping the whole image each pass.
+cv::Mat Esqueleto(const cv::Mat &mascara)
+{
+    cv::Mat img;
+    cv::threshold(mascara, img, 0, 1, cv::THRESH_BINARY);
+    const int cols = img.cols;
+    std::vector<int> ativos;
+    for (int y = 1; y + 1 < img.rows; ++y) {
+        const uint8_t *l = img.ptr<uint8_t>(y);
+        for (int x = 1; x + 1 < cols; ++x)
+            if (l[x])
+                ativos.push_back(y * cols + x);
+    }
+    uint8_t *d = img.data;
+    std::vector<int> marcados;
+    bool mudou = true;
+    while (mudou) {
+        mudou = false;
+        for (int iter = 0; iter < 2; ++iter) {
+            marcados.clear();
+            for (int i : ativos) {
+                const int p2 = d[i - cols], p3 = d[i - cols + 1], p4 = d[i + 1], p5 = d[i + cols + 1];
+                const int p6 = d[i + cols], p7 = d[i + cols - 1], p8 = d[i - 1], p9 = d[i - cols - 1];
+                const int C = ((!p2) & (p3 | p4)) + ((!p4) & (p5 | p6)) + ((!p6) & (p7 | p8)) + ((!p8) & (p9 | p2));
+                const int N1 = (p9 | p2) + (p3 | p4) + (p5 | p6) + (p7 | p8);
+                const int N2 = (p2 | p3) + (p4 | p5) + (p6 | p7) + (p8 | p9);
+                const int N = std::min(N1, N2);
+                const int m = iter == 0 ? ((p6 | p7 | (!p9)) & p8) : ((p2 | p3 | (!p5)) & p4);
+                if (C == 1 && N >= 2 && N <= 3 && m == 0)
+                    marcados.push_back(i);
+            }
+            for (int i : marcados)
+                d[i] = 0;
+            if (!marcados.empty()) {
+                mudou = true;
+                ativos.erase(std::remove_if(ativos.begin(), ativos.end(), [&](int i) { return d[i] == 0; }), ativos.end());
+            }
+        }
+    }
+    return img * 255;
+}
+
 // Line through the points of a path between two indices.
 std::optional<TReta> RetaDoTrecho(const std::vector<cv::Point2d> &c, size_t de, size_t ate)
 {
@@ -115,26 +158,47 @@ TFeicoes ExtrairFeicoes(const TImagemCinza &imagem, double dpiX, double dpiY)
     TFeicoes f;
     if (!imagem.Pixels || imagem.Largura <= 0 || imagem.Altura <= 0 || !(dpiX > 0) || !(dpiY > 0))
         return f;
-    TPedido pedido;
-    pedido.Imagem = imagem;
-    pedido.DpiX = dpiX;
-    pedido.DpiY = dpiY;
-    const TArea area = TArea::De(pedido);
+    // The area's darkness as TArea has it, with the paper's tone found at the
+    // working resolution (about 6 pixels a millimetre) and spread back: the
+    // tone changes slowly, and the whole page is quicker to go over small.
+    struct
+    {
+        cv::Mat Escuridao;
+        double PxPorMmX = 0, PxPorMmY = 0;
+        double Px(double mm) const { return mm * (PxPorMmX + PxPorMmY) / 2; }
+    } area;
+    area.PxPorMmX = dpiX / 25.4;
+    area.PxPorMmY = dpiY / 25.4;
     const double mm = area.Px(1);
-
-    // Working resolution: about 6 pixels a millimetre.
     const double escala = std::min(1.0, 6.0 / mm);
+    const cv::Mat cinza(imagem.Altura, imagem.Largura, CV_8U, const_cast<uint8_t *>(imagem.Pixels),
+                        static_cast<size_t>(imagem.BytesPorLinha));
+    cv::Mat cinzaReduzido;
+    if (escala < 1)
+        cv::resize(cinza, cinzaReduzido, cv::Size(), escala, escala, cv::INTER_AREA);
+    else
+        cinzaReduzido = cinza;
+    const int lado = std::max(3, cvRound(2.0 * mm * escala) | 1);
+    cv::Mat papelReduzido, papel;
+    cv::dilate(cinzaReduzido, papelReduzido, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(lado, lado)));
+    cv::blur(papelReduzido, papelReduzido, cv::Size(lado, lado));
+    cv::max(papelReduzido, 1, papelReduzido);
+    auto Escurecer = [](const cv::Mat &c, const cv::Mat &p) {
+        cv::Mat e;
+        cv::divide(c, p, e, 255.0);
+        cv::subtract(cv::Scalar(255), e, e);
+        return e;
+    };
     cv::Mat tinta;
-    if (escala < 1) {
-        cv::resize(area.Escuridao, tinta, cv::Size(), escala, escala, cv::INTER_AREA);
-        cv::threshold(tinta, tinta, 60, 255, cv::THRESH_BINARY);
-    } else {
-        tinta = area.Tinta.clone();
-    }
+    cv::threshold(Escurecer(cinzaReduzido, papelReduzido), tinta, 60, 255, cv::THRESH_BINARY);
+    if (escala < 1)
+        cv::resize(papelReduzido, papel, cinza.size(), 0, 0, cv::INTER_LINEAR);
+    else
+        papel = papelReduzido;
+    area.Escuridao = Escurecer(cinza, papel);
     // Specks are no strokes.
     cv::morphologyEx(tinta, tinta, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
-    cv::Mat esqueleto;
-    cv::ximgproc::thinning(tinta, esqueleto, cv::ximgproc::THINNING_GUOHALL);
+    const cv::Mat esqueleto = Esqueleto(tinta);
 
     auto Cheio = [&](const cv::Point2d &p) { return cv::Point2d((p.x + 0.5) / escala - 0.5, (p.y + 0.5) / escala - 0.5); };
     const double mmTrabalho = mm * escala;

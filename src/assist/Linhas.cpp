@@ -510,8 +510,11 @@ std::optional<TTracoAfastado> TracoMaisAfastado(const TQuadroH &q, const TReta &
         if (c.TemAbaixo)
             abaixo.push_back(c.Abaixo);
     }
-    auto Alto = [](std::vector<double> v) {
-        if (v.size() < 5)
+    // A side counts when ink lies there along a good part of the span: a
+    // few stray columns (another figure's stroke crossing) do not.
+    const size_t minimoColunas = std::max<size_t>(5, colunas.size() / 6);
+    auto Alto = [&](std::vector<double> v) {
+        if (v.size() < minimoColunas)
             return 0.0;
         std::sort(v.begin(), v.end());
         return v[v.size() * 3 / 4];
