@@ -249,8 +249,8 @@ double Comprimento(QPoint a, QPoint b)
 // ------------------------------------------------- measuring as the analysis --
 //
 // Millimetres of the frame. On a clean sheet every line here is horizontal or
-// vertical and each formula reduces exactly to the difference of coordinates
-// it was before the scanned look; on a turned page they follow the lines.
+// vertical and each formula gives exactly the difference of coordinates it
+// stands for, to the last bit; on a turned page they follow the lines.
 
 // The direction from a to b, of unit length.
 QPointF Direcao(QPoint a, QPoint b)
