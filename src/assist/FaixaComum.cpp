@@ -261,6 +261,11 @@ cv::Mat MascaraDoLapis(const TArea &area, const TRetaImpressa &base)
     return m;
 }
 
+double RecuoDaPontaRedonda(double largura)
+{
+    return std::sqrt(1 - FracaoNoFimDoLapis * FracaoNoFimDoLapis) * largura / 2;
+}
+
 std::string Ordinal(int n, bool feminino)
 {
     return std::to_string(n) + (feminino ? "ª" : "º");

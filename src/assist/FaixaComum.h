@@ -56,6 +56,15 @@ double PerfilTransversal(const cv::Mat &escuridao, const cv::Point2d &p, const c
 double FimDaTinta(const cv::Mat &escuridao, const cv::Point2d &dentro, const cv::Point2d &d, double meiaLargura,
                   double nivel, double lacunaMaxPx, double alcanceMaxPx);
 
+// A pencil stroke's end is taken where its summed darkness falls to this
+// fraction of the body's: low enough that a tip drawn lighter (the pencil
+// lifting) still counts, high enough to stay clear of the paper's noise.
+constexpr double FracaoNoFimDoLapis = 0.35;
+// How far before that point the centre line of a round-capped stroke of
+// width `largura` ends: where a chord of the cap's circle is that fraction
+// of its diameter.
+double RecuoDaPontaRedonda(double largura);
+
 // The summed darkness of a stroke's body: the median over a stretch of its
 // centre line, from `a` to `b`.
 double NivelDoTraco(const cv::Mat &escuridao, const cv::Point2d &a, const cv::Point2d &b, const cv::Point2d &normal,

@@ -130,11 +130,10 @@ bool MedirLinha(const TArea &area, const cv::Mat &lapis, const faixa::TRetaImpre
     std::nth_element(picos.begin(), picos.begin() + static_cast<std::ptrdiff_t>(picos.size() / 2), picos.end());
     const double pico = std::max(1.0, picos[picos.size() / 2]);
     const double largura = std::clamp(nivel / pico, area.PxY(0.15), area.PxY(1.0));
-    // A round cap: the summed darkness falls to half at sqrt(3)/2 of the
-    // radius past the centre line's end.
-    const double recuo = 0.866 * largura / 2;
-    const double tD = faixa::FimDaTinta(esc, pD, d, meia, nivel / 2, area.PxX(1.0), dentro + area.PxX(6));
-    const double tE = faixa::FimDaTinta(esc, pE, -d, meia, nivel / 2, area.PxX(1.0), dentro + area.PxX(6));
+    const double recuo = faixa::RecuoDaPontaRedonda(largura);
+    const double fracao = nivel * faixa::FracaoNoFimDoLapis;
+    const double tD = faixa::FimDaTinta(esc, pD, d, meia, fracao, area.PxX(1.0), dentro + area.PxX(6));
+    const double tE = faixa::FimDaTinta(esc, pE, -d, meia, fracao, area.PxX(1.0), dentro + area.PxX(6));
     if (tD < 0 || tE < 0)
         return false;
     linha.Esquerda = pE - d * (tE - recuo);

@@ -216,10 +216,11 @@ TProposta SugerirZigueZague(const TArea &area, const TPedido &pedido)
             }
         const double largura = std::clamp(nivel / std::max(1.0, pico), area.PxY(0.15), area.PxY(1.0));
         const cv::Point2d dentro = inicio ? p1 : p2;
-        const double t0 = faixa::FimDaTinta(area.Escuridao, dentro, d, meia, nivel / 2, area.PxX(1.0), area.PxX(8));
+        const double t0 = faixa::FimDaTinta(area.Escuridao, dentro, d, meia, nivel * faixa::FracaoNoFimDoLapis,
+                                            area.PxX(1.0), area.PxX(8));
         if (t0 < 0)
             return std::nullopt;
-        return dentro + d * (t0 - 0.866 * largura / 2);
+        return dentro + d * (t0 - faixa::RecuoDaPontaRedonda(largura));
     };
     std::vector<cv::Point2d> vertices;
     const auto inicio = Ponta(tracos.front(), true);
