@@ -163,7 +163,7 @@ TProposta SugerirZigueZague(const TArea &area, const TPedido &pedido)
         return r;
     }
 
-    // The image position of a (row, column) pair, and back.
+    // The image position of a (row, column) pair.
     const double sinal = paraCima ? -1.0 : 1.0;
     const double topo = paraCima ? lapis.rows - 1 : 0;
     auto Imagem = [&](double R, double U) { return cv::Point2d(U, topo + sinal * R); };
