@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <numeric>
 
 namespace assist {
@@ -18,54 +19,65 @@ std::vector<TTracoImpresso> TracosImpressosHorizontais(const TArea &area, double
         const int largura = stats.at<int>(r, cv::CC_STAT_WIDTH), altura = stats.at<int>(r, cv::CC_STAT_HEIGHT);
         if (largura < minimo * 0.9 || largura > maximo * 1.1 + area.Px(1.0) || altura > largura * 0.4 + area.Px(1.2))
             continue;
-        // Principal axis of the component's pixels, weighted by darkness.
+        // The centre of each column of the stroke, darkness-weighted; columns
+        // much thicker than the stroke (where a pencil line touches it) are
+        // left out. Nearly horizontal strokes only.
         const int x0 = stats.at<int>(r, cv::CC_STAT_LEFT), y0 = stats.at<int>(r, cv::CC_STAT_TOP);
-        double sw = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
-        int pixels = 0;
-        for (int y = y0; y < y0 + altura; ++y) {
-            const int *lr = rotulos.ptr<int>(y);
-            const uint8_t *e = area.Escuridao.ptr<uint8_t>(y);
-            for (int x = x0; x < x0 + largura; ++x) {
-                if (lr[x] != r)
-                    continue;
-                const double w = e[x];
-                sw += w;
-                sx += w * x;
-                sy += w * y;
-                sxx += w * x * x;
-                syy += w * y * y;
-                sxy += w * x * y;
-                ++pixels;
-            }
-        }
-        if (sw <= 0)
-            continue;
-        const double mx = sx / sw, my = sy / sw;
-        const double cxx = sxx / sw - mx * mx, cyy = syy / sw - my * my, cxy = sxy / sw - mx * my;
-        const double angulo = 0.5 * std::atan2(2 * cxy, cxx - cyy);
-        if (std::fabs(angulo) > 20 * CV_PI / 180)
-            continue;
-        const cv::Point2d d(std::cos(angulo), std::sin(angulo));
-        double tmin = 1e18, tmax = -1e18;
-        for (int y = y0; y < y0 + altura; ++y) {
-            const int *lr = rotulos.ptr<int>(y);
-            for (int x = x0; x < x0 + largura; ++x)
-                if (lr[x] == r) {
-                    const double t = (x - mx) * d.x + (y - my) * d.y;
-                    tmin = std::min(tmin, t);
-                    tmax = std::max(tmax, t);
+        std::vector<double> centro(largura, -1), espessuras;
+        std::vector<int> alturaColuna(largura, 0);
+        std::vector<double> pesoColuna(largura, 0);
+        for (int x = x0; x < x0 + largura; ++x) {
+            double sw = 0, sy = 0;
+            int ymin = INT_MAX, ymax = INT_MIN;
+            for (int y = y0; y < y0 + altura; ++y)
+                if (rotulos.at<int>(y, x) == r) {
+                    const double w = area.Escuridao.at<uint8_t>(y, x);
+                    sw += w;
+                    sy += w * y;
+                    ymin = std::min(ymin, y);
+                    ymax = std::max(ymax, y);
                 }
+            if (sw <= 0)
+                continue;
+            centro[x - x0] = sy / sw;
+            pesoColuna[x - x0] = sw;
+            alturaColuna[x - x0] = ymax - ymin + 1;
+            espessuras.push_back(ymax - ymin + 1);
         }
-        const double extensao = tmax - tmin + 1;
-        const double espessura = pixels / extensao;
+        if (espessuras.size() < 3)
+            continue;
+        std::nth_element(espessuras.begin(), espessuras.begin() + static_cast<std::ptrdiff_t>(espessuras.size() / 2),
+                         espessuras.end());
+        const double espessura = espessuras[espessuras.size() / 2];
         if (espessura > area.Px(1.2))
+            continue;
+        double sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+        int primeira = INT_MAX, ultima = INT_MIN;
+        for (int i = 0; i < largura; ++i) {
+            if (centro[i] < 0 || alturaColuna[i] > 1.5 * espessura + 1)
+                continue;
+            const double w = pesoColuna[i], x = x0 + i;
+            sw += w;
+            sx += w * x;
+            sy += w * centro[i];
+            sxx += w * x * x;
+            sxy += w * x * centro[i];
+            primeira = std::min(primeira, x0 + i);
+            ultima = std::max(ultima, x0 + i);
+        }
+        if (sw <= 0 || ultima - primeira < 2)
+            continue;
+        const double mx = sx / sw, my = sy / sw, vx = sxx / sw - mx * mx;
+        const double b = vx > 1e-9 ? (sxy / sw - mx * my) / vx : 0;
+        if (std::fabs(b) > std::tan(20 * CV_PI / 180))
             continue;
         // Pixel extremes are pixel centres; the ink reaches half a pixel
         // further, and the centre line ends half a stroke before the ink.
         const double recuo = espessura / 2 - 0.5;
+        const double xa = x0 + recuo, xb = x0 + largura - 1 - recuo;
         TTracoImpresso t;
-        t.A = cv::Point2d(mx, my) + d * (tmin + recuo);
-        t.B = cv::Point2d(mx, my) + d * (tmax - recuo);
+        t.A = {xa, my + b * (xa - mx)};
+        t.B = {xb, my + b * (xb - mx)};
         t.Espessura = espessura;
         const double comprimento = t.Comprimento();
         if (comprimento < minimo || comprimento > maximo)
@@ -79,27 +91,30 @@ std::vector<TTracoImpresso> TracosImpressosHorizontais(const TArea &area, double
 
 cv::Mat MascaraLapis(const TArea &area)
 {
-    // Printed strokes only: dark ink thicker than the pencil's darkest specks
-    // and longer than a millimetre and a half.
-    cv::Mat grosso;
-    const int lado = std::max(2, cvRound(area.Px(0.3)));
-    cv::morphologyEx(area.Impresso, grosso, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(lado, lado)));
+    // Printed strokes only: dark ink longer than a millimetre and a half and
+    // about as thick as print, not the pencil's darkest specks along a line.
     cv::Mat rotulos, stats, centros;
-    const int n = cv::connectedComponentsWithStats(grosso, rotulos, stats, centros, 8, CV_32S);
+    const int n = cv::connectedComponentsWithStats(area.Impresso, rotulos, stats, centros, 8, CV_32S);
     std::vector<uint8_t> manter(static_cast<size_t>(n), 0);
-    for (int r = 1; r < n; ++r)
-        manter[static_cast<size_t>(r)] =
-            std::max(stats.at<int>(r, cv::CC_STAT_WIDTH), stats.at<int>(r, cv::CC_STAT_HEIGHT)) >= area.Px(1.5);
+    bool algum = false;
+    for (int r = 1; r < n; ++r) {
+        const double extensao = std::max(stats.at<int>(r, cv::CC_STAT_WIDTH), stats.at<int>(r, cv::CC_STAT_HEIGHT));
+        const double espessura = stats.at<int>(r, cv::CC_STAT_AREA) / extensao;
+        manter[static_cast<size_t>(r)] = extensao >= area.Px(1.5) && espessura >= area.Px(0.3);
+        algum = algum || manter[static_cast<size_t>(r)];
+    }
+    if (!algum)
+        return area.Tinta.clone();
     cv::Mat impresso = cv::Mat::zeros(area.Impresso.size(), CV_8U);
     for (int y = 0; y < rotulos.rows; ++y) {
         const int *lr = rotulos.ptr<int>(y);
         uint8_t *m = impresso.ptr<uint8_t>(y);
         for (int x = 0; x < rotulos.cols; ++x)
-            if (manter[static_cast<size_t>(lr[x])])
+            if (lr[x] && manter[static_cast<size_t>(lr[x])])
                 m[x] = 255;
     }
-    // Widened a little over the opening's loss and the stroke's soft edge.
-    const int r = std::max(1, cvRound(area.Px(0.3)));
+    // Widened over the stroke's soft edge.
+    const int r = std::max(1, cvRound(area.Px(0.25)));
     cv::dilate(impresso, impresso, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * r + 1, 2 * r + 1)));
     cv::Mat lapis;
     cv::bitwise_and(area.Tinta, ~impresso, lapis);

@@ -81,16 +81,27 @@ TProposta SugerirEscadas(const TArea &area, const TPedido &pedido)
     // without it, the way the view shows the hand's stairs.
     std::optional<TTracoImpresso> inicio;
     double sinal = pedido.Mao == TMao::Esquerda ? -1 : 1;
+    // The line's end meets the foot of the first riser, which a skip of the
+    // pencil may have left a little above it.
+    auto JuntoAoPe = [&](const cv::Point2d &ponta, const TDegrau &d) {
+        const double dx = std::fabs(d.Espelho->Em(ponta.y) - ponta.x);
+        const double acima = ponta.y - d.Base.y;
+        return dx < 1.0 * mm && acima > -1.0 * mm && acima < 4.0 * mm && ponta.y > d.Vertice.y;
+    };
     {
         double melhor = 1e18;
         for (const TTracoImpresso &t : TracosImpressosHorizontais(area, 2.5, 15)) {
             for (const TDegrau &d : degraus) {
-                const double da = cv::norm(t.A - d.Base), db = cv::norm(t.B - d.Base);
-                const double dist = std::min(da, db);
-                if (dist < 1.5 * mm && dist < melhor) {
-                    melhor = dist;
-                    inicio = t;
-                    sinal = db < da ? 1 : -1;
+                for (const bool direitaDaLinha : {false, true}) {
+                    const cv::Point2d ponta = direitaDaLinha ? t.B : t.A;
+                    if (!JuntoAoPe(ponta, d))
+                        continue;
+                    const double dist = cv::norm(ponta - d.Base);
+                    if (dist < melhor) {
+                        melhor = dist;
+                        inicio = t;
+                        sinal = direitaDaLinha ? 1 : -1;
+                    }
                 }
             }
         }
@@ -167,7 +178,7 @@ TProposta SugerirEscadas(const TArea &area, const TPedido &pedido)
     const cv::Point2d pe = sobe.front()->Base;
     if (inicio) {
         const cv::Point2d ponta = sinal > 0 ? inicio->B : inicio->A;
-        if (cv::norm(ponta - pe) > 1.5 * mm)
+        if (!JuntoAoPe(ponta, *sobe.front()))
             confianca = std::min(confianca, 0.45);  // steps missing at the start: the count is in doubt
     } else {
         confianca = std::min(confianca, 0.5);
