@@ -15,6 +15,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -69,11 +70,15 @@ protected:
                 QStringLiteral("--intervalo"), QStringLiteral("0")};
     }
 
-    static RExecucao Rodar(const QString &programa, const QStringList &argumentos)
+    static RExecucao Rodar(const QString &programa, const QStringList &argumentos, const QString &configuracaoDoUsuario = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The user's own settings (proposals switched off, a window size)
+        // stay out of the runs.
+        if (!configuracaoDoUsuario.isEmpty())
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), configuracaoDoUsuario);
         p.setProcessEnvironment(env);
         p.start(programa, argumentos);
         RExecucao r;
@@ -223,4 +228,56 @@ TEST_F(DemonstrarMarcacaoTest, EndsWithTheFirstFailure)
                                                 QStringLiteral("--sair-ao-terminar")});
     EXPECT_EQ(semCandidato.Codigo, 1);
     EXPECT_TRUE(semCandidato.Erros.contains(QStringLiteral("Candidato [99] não encontrado."))) << semCandidato.Erros.toStdString();
+}
+
+// The assisted replay: every sub-test marked with the screen's own proposals
+// on sheets drawn from a seed the finders were never tuned on, with the look
+// of a scan, and the truth only measuring them.
+TEST_F(DemonstrarMarcacaoTest, AssistedReplayConfirmsEverySubtestWithTheProposalsAndSaysHowCloseTheyCame)
+{
+    const QString imagens = FDir + QStringLiteral("/Avaliacoes");
+    // The generator copied beside the program draws them.
+    qputenv("DORV_BIN_DIR", FDir.toLocal8Bit());
+    const RExecucao gerar = Rodar(QStringLiteral("sh"), {QStringLiteral(DORV_SOURCE_DIR "/scripts/generate-demo-sheets"), imagens,
+                                                         QStringLiteral("--seed"), QStringLiteral("903"),
+                                                         QStringLiteral("--aspecto-digitalizado")});
+    qunsetenv("DORV_BIN_DIR");
+    ASSERT_EQ(gerar.Codigo, 0) << gerar.Erros.toStdString();
+
+    QStringList argumentos = Demonstrar(1);
+    argumentos << QStringLiteral("--assistida");
+    const RExecucao r = Rodar(FExe, argumentos, FDir + QStringLiteral("/config"));
+    ASSERT_EQ(r.Codigo, 0) << r.Erros.toStdString();
+    EXPECT_EQ(Status(1), QStringLiteral("C"));
+
+    const QStringList linhas = r.Saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(linhas.size(), 32) << r.Saida.toStdString();
+    // One line per sub-test, then the values, then the summary.
+    int porSubteste = 0;
+    for (const QString &l : linhas)
+        porSubteste += l.contains(QStringLiteral("maior distância")) ? 1 : 0;
+    EXPECT_EQ(porSubteste, 30) << r.Saida.toStdString();
+    const QRegularExpression resumo(QStringLiteral("^assistida: (\\d+) subtestes, (\\d+) marcas, (\\d+) a até 0,3 mm, (\\d+) ações$"));
+    const QRegularExpressionMatch m = resumo.match(linhas.last());
+    ASSERT_TRUE(m.hasMatch()) << linhas.last().toStdString();
+    const int subtestes = m.captured(1).toInt(), marcas = m.captured(2).toInt(), perto = m.captured(3).toInt();
+    const int acoes = m.captured(4).toInt();
+    EXPECT_EQ(subtestes, 30);
+    // Every mark of the truth was measured, proposed or not.
+    int marcasDaVerdade = 0;
+    for (const QString &json : QDir(imagens).entryList({QStringLiteral("1*.json")}, QDir::Files)) {
+        const QJsonObject verdade = QJsonDocument::fromJson(ReadFileBytes(imagens + QLatin1Char('/') + json)).object();
+        for (const QJsonValue &st : verdade.value(QStringLiteral("subtestes")).toArray())
+            marcasDaVerdade += static_cast<int>(st.toObject().value(QStringLiteral("marcas")).toArray().size());
+    }
+    EXPECT_EQ(marcas, marcasDaVerdade);
+    EXPECT_GE(perto, 0.95 * marcas) << r.Saida.toStdString();
+    // The area, the menu's two clicks, accepting and confirming: five
+    // actions a sub-test when every proposal is used unchanged.
+    EXPECT_LE(acoes, 5 * subtestes + 10) << r.Saida.toStdString();
+
+    const QRegularExpression valores(QStringLiteral("^valores: (\\d+) listados, (\\d+) a até 0,3 da verdade; (\\d+) subtestes marcados à mão$"));
+    const QRegularExpressionMatch v = valores.match(linhas.at(linhas.size() - 2));
+    ASSERT_TRUE(v.hasMatch()) << linhas.at(linhas.size() - 2).toStdString();
+    EXPECT_GE(v.captured(2).toInt(), 0.95 * v.captured(1).toInt()) << r.Saida.toStdString();
 }

@@ -26,6 +26,7 @@ bool TDemonstracaoMarcacao::LerArgumentos(const QStringList &argumentos, ROpcoes
     if (!ok || opcoes.Candidato <= 0)
         erro = QStringLiteral("--demonstrar-marcacao precisa do identificador do candidato.");
     opcoes.SairAoTerminar = argumentos.contains(QStringLiteral("--sair-ao-terminar"));
+    opcoes.Assistida = argumentos.contains(QStringLiteral("--assistida"));
     const qsizetype j = argumentos.indexOf(QStringLiteral("--intervalo"));
     if (j >= 0) {
         opcoes.IntervaloMs = j + 1 < argumentos.size() ? argumentos[j + 1].toInt(&ok) : -1;
@@ -62,6 +63,7 @@ QString TDemonstracaoMarcacao::Executar(QWidget *janela)
         FWizard = std::make_unique<TfrmAdicionarTeste>(*FCandidato, janela);
         TReproducaoMarcacao reproducao(TReproducaoMarcacao::AbrirNoPasso3(*FWizard));
         reproducao.SetIntervalo(FOpcoes.IntervaloMs);
+        reproducao.SetAssistida(FOpcoes.Assistida);
         // The examinee's own data may hold sub-tests marked by hand: they are
         // left out, and said so, as are the questions the screen asked.
         reproducao.SetDeixarDeForaOsJaAnalisados(true);
@@ -86,6 +88,23 @@ QString TDemonstracaoMarcacao::Executar(QWidget *janela)
         }
         if (folhasComVerdade == 0)
             return QStringLiteral("Nenhuma folha do candidato %1 tem arquivo de marcações ao lado da imagem.").arg(FOpcoes.Candidato);
+        if (FOpcoes.Assistida) {
+            const TReproducaoMarcacao::RResumo &r = reproducao.GetResumo();
+            const QString valores = QStringLiteral("valores: %1 listados, %2 a até 0,3 da verdade; %3 subtestes marcados à mão")
+                                        .arg(r.Valores)
+                                        .arg(r.ValoresPerto)
+                                        .arg(r.RefeitosAMao);
+            const QString resumo = QStringLiteral("assistida: %1 subtestes, %2 marcas, %3 a até 0,3 mm, %4 ações")
+                                       .arg(r.Subtestes)
+                                       .arg(r.Marcas)
+                                       .arg(r.MarcasPerto)
+                                       .arg(r.Acoes);
+            for (const QString &linha : {valores, resumo}) {
+                std::printf("%s\n", linha.toLocal8Bit().constData());
+                TLogger::GetInstance().Info(QStringLiteral("Demonstração da marcação: %1").arg(linha));
+            }
+            std::fflush(stdout);
+        }
         return QString();
     } catch (const EAppException &e) {
         return e.Message();

@@ -13,10 +13,13 @@ class TCandidato;
 class TfrmAdicionarTeste;
 class TfrmPasso3;
 
-// "Dorv --demonstrar-marcacao ID [--sair-ao-terminar] [--intervalo MS]":
+// "Dorv --demonstrar-marcacao ID [--assistida] [--sair-ao-terminar] [--intervalo MS]":
 // the test wizard opened on step 3 for the examinee, and the truth file
 // beside each sheet image replayed through the screen, every sub-test
-// confirmed.
+// confirmed. With --assistida the marks are the screen's own proposals,
+// accepted unchanged; the truth measures them, and a line per sub-test and
+// a last summary line say how close they came and how many actions the
+// user needed.
 class TDemonstracaoMarcacao
 {
 public:
@@ -24,6 +27,7 @@ public:
     {
         int32_t Candidato = -1;
         bool SairAoTerminar = false;
+        bool Assistida = false;
         int IntervaloMs = 250;
     };
 

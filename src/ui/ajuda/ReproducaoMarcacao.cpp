@@ -5,6 +5,8 @@
 #include "ui/folha/Vetorizador.h"
 #include "ui/folha/VisualizadorFolha.h"
 
+#include "assist/SugestaoMarcas.h"
+
 #include "core/Exceptions.h"
 #include "core/General.h"
 #include "model/FolhaDeTeste.h"
@@ -33,15 +35,17 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
 
 // A mouse event as the user's hand makes it, sent to the widget at a point
 // of it: the one way the replay touches the screen.
-void EnviarMouse(QWidget *alvo, QEvent::Type tipo, const QPoint &posicao, Qt::MouseButton botao, Qt::MouseButtons botoes)
+void EnviarMouse(QWidget *alvo, QEvent::Type tipo, const QPoint &posicao, Qt::MouseButton botao, Qt::MouseButtons botoes,
+                 Qt::KeyboardModifiers modificadores = Qt::NoModifier)
 {
-    QMouseEvent evento(tipo, QPointF(posicao), QPointF(alvo->mapToGlobal(posicao)), botao, botoes, Qt::NoModifier);
+    QMouseEvent evento(tipo, QPointF(posicao), QPointF(alvo->mapToGlobal(posicao)), botao, botoes, modificadores);
     QApplication::sendEvent(alvo, &evento);
 }
 
@@ -402,17 +406,30 @@ QString TReproducaoMarcacao::ReproduzirSubteste(const RSubtesteVerdade &subteste
         EscolherNoMenu(subteste.Mao, subteste.Tipo, subteste.SubTipo);
         FGirada = subteste.Mao == TMao::Esquerda
             && (subteste.Tipo == TTiposDeTeste::Escadas || subteste.Tipo == TTiposDeTeste::Circulos);
-        for (const RMarcaVerdade &marca : subteste.Marcas)
-            Marcar(marca);
-        FTempoAnalisar = ClicarBotao(FTela.btExecutarAnalise);
-        VerificarMensagens(QStringLiteral("analisar"));
-        if (FTela.GetEstadoDoTeste() != TfrmPasso3::EstadoAnalisado)
-            Falhar(QStringLiteral("A análise não foi executada."));
-        CompararValores(subteste);
+        QString linhaAssistida;
+        if (FAssistida) {
+            linhaAssistida = MarcarComPropostas(subteste);
+        } else {
+            // Proposals the screen offered by itself are put aside, as by a
+            // user who marks by hand.
+            if (!FTela.GetPropostas().empty())
+                ClicarBotao(FTela.btReiniciarAnalise);
+            VerificarMensagens(QStringLiteral("reiniciar a análise"));
+            for (const RMarcaVerdade &marca : subteste.Marcas)
+                Marcar(marca);
+            FTempoAnalisar = ClicarBotao(FTela.btExecutarAnalise);
+            VerificarMensagens(QStringLiteral("analisar"));
+            if (FTela.GetEstadoDoTeste() != TfrmPasso3::EstadoAnalisado)
+                Falhar(QStringLiteral("A análise não foi executada."));
+            CompararValores(subteste);
+        }
         ClicarBotao(FConfirmar ? FTela.btConfirmarAnalise : FTela.btUndo);
         VerificarMensagens(QStringLiteral("confirmar a análise"));
         if (FTela.GetEstadoDoTeste() != TfrmPasso3::EstadoFolhaAberta)
             Falhar(QStringLiteral("A análise não foi confirmada."));
+        ++FResumo.Subtestes;
+        if (FAssistida && FAoInformar && FTela.GetFolhaAtual() != nullptr)
+            FAoInformar(QStringLiteral("Folha %1: %2: %3").arg(FTela.GetFolhaAtual()->GetNomeArquivo(), nome, linhaAssistida));
     } catch (const EAppException &e) {
         falha = FParar ? MensagemParada : nome + QStringLiteral(": ") + e.Message();
         // A menu left open would take every later click.
@@ -572,7 +589,9 @@ QPoint TReproducaoMarcacao::NaFolha(const QPoint &pixel) const
 
 void TReproducaoMarcacao::Mouse(int tipo, const QPoint &posicao, Qt::MouseButton botao, Qt::MouseButtons botoes)
 {
-    EnviarMouse(FTela.Visualizador()->viewport(), static_cast<QEvent::Type>(tipo), posicao, botao, botoes);
+    // Alt held: a point goes exactly where the truth puts it, never drawn
+    // to an ink feature nearby as a hand mark is.
+    EnviarMouse(FTela.Visualizador()->viewport(), static_cast<QEvent::Type>(tipo), posicao, botao, botoes, Qt::AltModifier);
 }
 
 void TReproducaoMarcacao::Arrastar(const QPoint &a, const QPoint &b)
@@ -622,6 +641,7 @@ void TReproducaoMarcacao::SelecionarArea(const QRect &area)
     FGirada = false;
     Arrastar(area.topLeft(), area.bottomRight());
     Soltar(area.bottomRight());
+    ++FResumo.Acoes;
     FTemposDeSoltura.clear();
     Pausa(FIntervalo);
     VerificarMensagens(QStringLiteral("selecionar a área"));
@@ -671,19 +691,25 @@ void TReproducaoMarcacao::ClicarNoMenu(QWidget *menu, const QString &texto)
     EnviarMouse(m, QEvent::MouseMove, centro, Qt::NoButton, Qt::NoButton);
     Pausa(FIntervalo / 4);
     ClicarEm(m, centro);
+    ++FResumo.Acoes;
 }
 
 void TReproducaoMarcacao::EscolherNoMenu(TMao mao, TTiposDeTeste tipo, TSubTiposDeTeste subTipo)
 {
-    // A right click over the selected area opens the view's menu.
-    MostrarPixels({FAreaRecortada.center()});
-    const QPoint centro = NaTela(FAreaRecortada.center());
-    Mouse(QEvent::MouseButtonPress, centro, Qt::RightButton, Qt::RightButton);
-    Mouse(QEvent::MouseButtonRelease, centro, Qt::RightButton, Qt::NoButton);
-    QWidget *viewport = FTela.Visualizador()->viewport();
-    QContextMenuEvent menuEvento(QContextMenuEvent::Mouse, centro, viewport->mapToGlobal(centro));
-    QApplication::sendEvent(viewport, &menuEvento);
-    QWidget *menu = EsperarPopup(nullptr, 3000);
+    // The menu may have opened by itself as the area was released;
+    // otherwise a right click over the selected area opens it.
+    QWidget *menu = QApplication::activePopupWidget();
+    if (menu == nullptr || menu != FTela.MenuTestes()) {
+        MostrarPixels({FAreaRecortada.center()});
+        const QPoint centro = NaTela(FAreaRecortada.center());
+        Mouse(QEvent::MouseButtonPress, centro, Qt::RightButton, Qt::RightButton);
+        Mouse(QEvent::MouseButtonRelease, centro, Qt::RightButton, Qt::NoButton);
+        QWidget *viewport = FTela.Visualizador()->viewport();
+        QContextMenuEvent menuEvento(QContextMenuEvent::Mouse, centro, viewport->mapToGlobal(centro));
+        QApplication::sendEvent(viewport, &menuEvento);
+        ++FResumo.Acoes;
+        menu = EsperarPopup(nullptr, 3000);
+    }
     if (menu == nullptr || menu != FTela.MenuTestes())
         Falhar(QStringLiteral("O menu dos testes não apareceu."));
     Pausa(FIntervalo / 2);
@@ -706,18 +732,14 @@ void TReproducaoMarcacao::EscolherNoMenu(TMao mao, TTiposDeTeste tipo, TSubTipos
 
 void TReproducaoMarcacao::Marcar(const RMarcaVerdade &marca)
 {
-    // From the whole sheet to the cropped (and maybe turned) image.
-    QVector<QPoint> pontos;
-    for (const QPoint &p : marca.Pontos) {
-        pontos << (FGirada ? QPoint(FAreaRecortada.right() - p.x(), FAreaRecortada.bottom() - p.y())
-                           : p - FAreaRecortada.topLeft());
-    }
+    const QVector<QPoint> pontos = NaVista(marca);
     switch (marca.Tipo) {
     case RMarcaVerdade::Reta:
     case RMarcaVerdade::Retangulo: {
         const int novos = FNovosObjetos;
         Arrastar(pontos[0], pontos[1]);
         Soltar(pontos[1]);
+        ++FResumo.Acoes;
         // The object drawn, while the marking keeps it on screen, holds both
         // pixels (a box keeps its upper left corner first).
         if (FNovosObjetos != novos && FPontosNovoObjeto.size() == 2) {
@@ -749,12 +771,140 @@ void TReproducaoMarcacao::Marcar(const RMarcaVerdade &marca)
             Mouse(QEvent::MouseMove, a, Qt::NoButton, Qt::NoButton);
             Mouse(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
             Soltar(p);
+            ++FResumo.Acoes;
             Pausa(FIntervalo / 4);
         }
         break;
     }
     Pausa(FIntervalo);
     VerificarMensagens(QStringLiteral("marcar"));
+}
+
+// --- Assisted marking -------------------------------------------------------------------
+
+QVector<QPoint> TReproducaoMarcacao::NaVista(const RMarcaVerdade &marca) const
+{
+    // From the whole sheet to the cropped (and maybe turned) image.
+    QVector<QPoint> pontos;
+    for (const QPoint &p : marca.Pontos) {
+        pontos << (FGirada ? QPoint(FAreaRecortada.right() - p.x(), FAreaRecortada.bottom() - p.y())
+                           : p - FAreaRecortada.topLeft());
+    }
+    return pontos;
+}
+
+QStringList TReproducaoMarcacao::MensagensDeErroDesde(size_t desde) const
+{
+    QStringList erros;
+    if (gMensagens == nullptr)
+        return erros;
+    const auto &mensagens = gMensagens->Presenter().Mensagens();
+    for (size_t i = desde; i < mensagens.size(); ++i) {
+        if (mensagens[i].Tipo == TTipoMensagem::tmErro || mensagens[i].Tipo == TTipoMensagem::tmAlerta)
+            erros << mensagens[i].Texto;
+    }
+    return erros;
+}
+
+QString TReproducaoMarcacao::MarcarComPropostas(const RSubtesteVerdade &subteste)
+{
+    // Proposals come by themselves once the test is chosen, unless the user
+    // switched that off: then the button asks for them.
+    if (FTela.GetPropostas().empty() && FTela.btSugerirMarcacoes->isEnabled())
+        ClicarBotao(FTela.btSugerirMarcacoes);
+    const std::vector<assist::TMarcaProposta> propostas = FTela.GetPropostas();
+
+    // How far each proposal lies from the truth's mark, in millimetres.
+    const TVisualizadorFolha &view = *FTela.Visualizador();
+    const double mmX = view.GetDpiX() > 0 ? 25.4 / view.GetDpiX() : 0;
+    const double mmY = view.GetDpiY() > 0 ? 25.4 / view.GetDpiY() : 0;
+    double maior = 0;
+    int perto = 0;
+    for (size_t i = 0; i < subteste.Marcas.size(); ++i) {
+        const RMarcaVerdade &marca = subteste.Marcas[i];
+        const QVector<QPoint> verdade = NaVista(marca);
+        double d = std::numeric_limits<double>::infinity();
+        if (i < propostas.size() && static_cast<size_t>(verdade.size()) == propostas[i].Pontos.size()
+            && static_cast<int>(propostas[i].Tipo) == static_cast<int>(marca.Tipo)) {
+            d = 0;
+            for (qsizetype k = 0; k < verdade.size(); ++k) {
+                const double dx = (propostas[i].Pontos[static_cast<size_t>(k)].X - verdade[k].x()) * mmX;
+                const double dy = (propostas[i].Pontos[static_cast<size_t>(k)].Y - verdade[k].y()) * mmY;
+                d = std::max(d, std::hypot(dx, dy));
+            }
+        }
+        maior = std::max(maior, d);
+        if (d <= ToleranciaAssistidaMm + 1e-9)
+            ++perto;
+    }
+    FResumo.Marcas += static_cast<int>(subteste.Marcas.size());
+    FResumo.MarcasPerto += perto;
+
+    // Accepted unchanged: the screen feeds them to the marking and analyses.
+    const size_t desde = gMensagens != nullptr ? gMensagens->Presenter().Mensagens().size() : 0;
+    bool aceitas = false;
+    QString refeito;
+    if (!propostas.empty() && FTela.btAceitarMarcacoes->isEnabled()) {
+        FTempoAnalisar = ClicarBotao(FTela.btAceitarMarcacoes);
+        aceitas = FTela.GetEstadoDoTeste() == TfrmPasso3::EstadoAnalisado && MensagensDeErroDesde(desde).isEmpty();
+        // A proposal that stopped short: the marks it found are taken, the
+        // rest is marked by hand, then analysed.
+        if (!aceitas && MensagensDeErroDesde(desde).isEmpty() && FTela.GetPropostas().empty()
+            && propostas.size() < subteste.Marcas.size()) {
+            for (size_t i = propostas.size(); i < subteste.Marcas.size(); ++i)
+                Marcar(subteste.Marcas[i]);
+            FTempoAnalisar = ClicarBotao(FTela.btExecutarAnalise);
+            aceitas = FTela.GetEstadoDoTeste() == TfrmPasso3::EstadoAnalisado && MensagensDeErroDesde(desde).isEmpty();
+            refeito = QStringLiteral("; %1 de %2 marcas feitas à mão").arg(subteste.Marcas.size() - propostas.size()).arg(subteste.Marcas.size());
+        }
+    }
+    if (!aceitas) {
+        // What a user does with a proposal the marking cannot use: start the
+        // sub-test again and mark it by hand.
+        const QStringList erros = MensagensDeErroDesde(desde);
+        if (gMensagens != nullptr)
+            gMensagens->Presenter().ClearMensagens();
+        if (FTela.GetEstadoDoTeste() != TfrmPasso3::EstadoTesteEscolhido || !FTela.GetPropostas().empty())
+            ClicarBotao(FTela.btReiniciarAnalise);
+        VerificarMensagens(QStringLiteral("reiniciar a análise"));
+        if (!FTela.GetPropostas().empty())
+            Falhar(QStringLiteral("As propostas continuam na tela depois de \"Reiniciar\"."));
+        for (const RMarcaVerdade &marca : subteste.Marcas)
+            Marcar(marca);
+        FTempoAnalisar = ClicarBotao(FTela.btExecutarAnalise);
+        ++FResumo.RefeitosAMao;
+        refeito = erros.isEmpty() ? QStringLiteral("; marcado à mão") : QStringLiteral("; marcado à mão (%1)").arg(erros.join(QLatin1Char(' ')));
+    }
+    VerificarMensagens(QStringLiteral("analisar"));
+    if (FTela.GetEstadoDoTeste() != TfrmPasso3::EstadoAnalisado)
+        Falhar(QStringLiteral("A análise não foi executada."));
+
+    // The values listed, against the truth's.
+    const QMap<QString, QString> listados = ValoresListados(FTela.NodeTesteAtual());
+    const QLocale local;
+    QStringList foraDaTolerancia;
+    for (auto it = listados.begin(); it != listados.end(); ++it) {
+        if (!subteste.Valores.contains(it.key()))
+            continue;
+        bool ok = false;
+        const double valor = local.toDouble(it.value(), &ok);
+        ++FResumo.Valores;
+        const double esperado = subteste.Valores.value(it.key());
+        if (ok && std::abs(valor - esperado) <= ToleranciaAssistidaMm + ToleranciaListada + 1e-9)
+            ++FResumo.ValoresPerto;
+        else
+            foraDaTolerancia << QStringLiteral("%1 = %2 (verdade %3)").arg(it.key(), it.value(), local.toString(esperado, 'f', 2));
+    }
+
+    const QString distancia = std::isfinite(maior) ? local.toString(maior, 'f', 2) + QStringLiteral(" mm")
+                                                    : QStringLiteral("sem proposta inteira");
+    const QString valores = foraDaTolerancia.isEmpty() ? QString()
+                                                       : QStringLiteral("; valores além de 0,3: %1").arg(foraDaTolerancia.join(QStringLiteral(", ")));
+    return QStringLiteral("maior distância %1 (%2 de %3 marcas a até 0,3 mm)%4%5")
+        .arg(distancia)
+        .arg(perto)
+        .arg(subteste.Marcas.size())
+        .arg(refeito, valores);
 }
 
 qint64 TReproducaoMarcacao::ClicarBotao(QWidget *botao)
@@ -770,6 +920,7 @@ qint64 TReproducaoMarcacao::ClicarBotao(QWidget *botao)
         QApplication::processEvents();
         tempo = relogio.nsecsElapsed();
     }
+    ++FResumo.Acoes;
     Pausa(FIntervalo);
     return tempo;
 }

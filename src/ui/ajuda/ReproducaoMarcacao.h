@@ -98,6 +98,26 @@ public:
     // whose sub-tests could be played fails all the same.
     void SetDeixarDeForaOsJaAnalisados(bool deixar) { FDeixarDeFora = deixar; }
 
+    // Assisted: after the test is chosen the marks come from the screen's
+    // proposals, accepted unchanged ("Aceitar marcações"), instead of the
+    // truth's; the truth only measures them. A proposal that is not whole,
+    // or that the marking refuses, is marked again by hand from the truth
+    // (after "Reiniciar"), as a user would. Values are counted, not checked.
+    void SetAssistida(bool assistida) { FAssistida = assistida; }
+    // What the replay did so far (every sheet played with this object).
+    struct RResumo
+    {
+        int Subtestes = 0;
+        int Marcas = 0;          // marks of the truth
+        int MarcasPerto = 0;     // proposals within ToleranciaAssistidaMm of the truth's mark
+        int Valores = 0;         // values listed that the truth gives
+        int ValoresPerto = 0;    // within ToleranciaAssistidaMm of the truth's
+        int Acoes = 0;           // the user's clicks, drags and keys
+        int RefeitosAMao = 0;    // sub-tests whose proposal was not used
+    };
+    const RResumo &GetResumo() const { return FResumo; }
+    static constexpr double ToleranciaAssistidaMm = 0.3;
+
     // How long the screen took, in nanoseconds, in the last sub-test: from
     // each mark's button release until the screen had handled it (the
     // instruction updated), and from the click on "Analisar" until the
@@ -134,6 +154,12 @@ private:
     void EscolherNoMenu(TMao mao, TTiposDeTeste tipo, TSubTiposDeTeste subTipo);
     void Marcar(const RMarcaVerdade &marca);
     void CompararValores(const RSubtesteVerdade &subteste);
+    // The assisted marking of the chosen test; returns the line it reports.
+    QString MarcarComPropostas(const RSubtesteVerdade &subteste);
+    // The truth's mark in pixels of the marked (cut, maybe turned) view.
+    QVector<QPoint> NaVista(const RMarcaVerdade &marca) const;
+    // The new messages of the screen since `desde`, errors and warnings only.
+    QStringList MensagensDeErroDesde(size_t desde) const;
     // Returns how long the release took to handle, in nanoseconds.
     qint64 ClicarBotao(QWidget *botao);
     // The view at 100 % at least, scrolled so that the pixels show (all of
@@ -170,6 +196,8 @@ private:
     bool FConfirmar = true;
     bool FDeixarDeFora = false;
     bool FParar = false;
+    bool FAssistida = false;
+    RResumo FResumo;
     std::function<void(const RSubtesteVerdade &)> FAoIniciarSubteste;
     std::function<void()> FAoPausar;
     std::function<void(const QString &)> FAoInformar;
