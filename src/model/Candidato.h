@@ -75,6 +75,11 @@ public:
     // The examinee's rules, then its assessment's, into the same list.
     bool ValidateMessages(QStringList &messages) override;
 
+    // On a clinic's server: the examinee's version when it was read (0 for
+    // one never saved there). A save from an older version is refused.
+    int64_t GetVersaoNoServidor() const { return FVersaoNoServidor; }
+    void SetVersaoNoServidor(int64_t value) { FVersaoNoServidor = value; }
+
 private:
     friend class TAvaliacao; // TAvaliacao::Create hands the new assessment over
 
@@ -93,6 +98,7 @@ private:
     bool FUtilizaAlgumMedicamento = false;
     QString FMedicamentosUtilizados;
     std::unique_ptr<TAvaliacao> FAvaliacao;
+    int64_t FVersaoNoServidor = 0;
 };
 
 class TCandidatos : public TListaTipada<TCandidato>

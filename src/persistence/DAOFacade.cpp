@@ -127,6 +127,12 @@ const TComando kVersao3[] = {
     {u"UPDATE FolhaDeTeste SET TipoFolha ='UV', NomeArquivo = '2UV[167059].jpg'  WHERE ID = 13 AND NomeArquivo = '2CA[167059].jpg' AND TipoFolha ='CA' AND NumeroFolha = 167059  AND Avaliacao_ID = 2;",
      u"Erro ao atualizar a folha 167059"},
 };
+// Tables of the server mode only; a file never has them.
+const TComando kServidor[] = {
+    {u"CREATE TABLE IF NOT EXISTS VersaoCandidato ( Candidato_ID INTEGER PRIMARY KEY, Versao BIGINT NOT NULL, CONSTRAINT CandidatoVersao     FOREIGN KEY (Candidato_ID)         REFERENCES Candidato (ID) ON UPDATE RESTRICT ON DELETE CASCADE);",
+     u"Erro ao criar a tabela VersaoCandidato"},
+};
+
 // Refuses a file that is not a database of this program before anything is
 // written into it: one that is not SQLite at all, or a SQLite database with
 // tables of its own and no Versao (the tetron database, another program's).
@@ -368,6 +374,9 @@ void TDAOFacade::CreateDatabaseModel()
         throw EDBError(QStringLiteral("Versão [%1] incompatível com a versão necessária para esta versão [%2].")
                            .arg(versao)
                            .arg(VersaoBancoDeDados));
+    // What only a shared server needs, beside the file format's tables.
+    if (c.EhServidor())
+        executar(kServidor);
 }
 
 int TDAOFacade::GetDababaseModelVersion()

@@ -16,6 +16,7 @@
 #include "model/Tetron.h"
 #include "persistence/CodigosArmazenados.h"
 #include "persistence/DAOFacade.h"
+#include "persistence/DAOQuery.h"
 #include "persistence/DBError.h"
 
 #include <QFile>
@@ -142,6 +143,53 @@ void EmTransacao(const std::function<void(RTransacao &)> &passos)
     }
 }
 
+// On a server each examinee has a version that every save that writes moves
+// on by one, last in the save's transaction. It must still be the version
+// the tree was read with; a row another computer's save has moved stays
+// locked until that save ends, so the second of two saves sees the first's
+// version and is refused, its rows rolled back.
+void AvancarVersao(TCandidato &candidato, RTransacao &transacao)
+{
+    TDAOConnection &conexao = DAOFacade().GetConnection();
+    if (!conexao.EhServidor())
+        return;
+    const int64_t lida = candidato.GetVersaoNoServidor();
+    TDAOQuery avancar(conexao);
+    avancar.SetSQL(QStringLiteral("UPDATE VersaoCandidato SET Versao = Versao + 1 WHERE Candidato_ID = :ID AND Versao = :Lida;"));
+    avancar.SetInteger(QStringLiteral("ID"), candidato.GetID());
+    avancar.SetInteger(QStringLiteral("Lida"), lida);
+    int linhas = avancar.ExecSQL();
+    if (linhas == 0 && lida == 0) {
+        // Its first version: a new examinee, or one sent from a file. Of two
+        // computers inserting it, the second waits and inserts nothing.
+        avancar.SetSQL(QStringLiteral("INSERT INTO VersaoCandidato (Candidato_ID, Versao) VALUES (:ID, 1) ON CONFLICT DO NOTHING;"));
+        avancar.SetInteger(QStringLiteral("ID"), candidato.GetID());
+        linhas = avancar.ExecSQL();
+    }
+    if (linhas != 1)
+        throw ECandidatoAlteradoPorOutro(
+            QStringLiteral("O avaliando [%1] foi alterado em outro computador depois de aberto aqui. Nada foi gravado e o que foi "
+                           "digitado continua na tela: anote as alterações, feche e abra o avaliando novamente para ver a versão "
+                           "gravada e salvá-las sobre ela.")
+                .arg(candidato.GetNome()));
+    transacao.Desfazer.push_back([&candidato, lida] { candidato.SetVersaoNoServidor(lida); });
+    candidato.SetVersaoNoServidor(lida + 1);
+}
+
+int64_t LerVersao(int32_t id)
+{
+    TDAOConnection &conexao = DAOFacade().GetConnection();
+    if (!conexao.EhServidor())
+        return 0;
+    TDAOQuery versao(conexao);
+    versao.SetSQL(QStringLiteral("SELECT Versao FROM VersaoCandidato WHERE Candidato_ID = :ID;"));
+    versao.SetInteger(QStringLiteral("ID"), id);
+    versao.Open();
+    const int64_t valor = versao.Eof() ? 0 : versao.FieldAsInteger(QStringLiteral("Versao"));
+    versao.Close();
+    return valor;
+}
+
 } // namespace
 
 std::unique_ptr<TCandidato> TQVT2Business::CreateCandidato()
@@ -171,8 +219,12 @@ std::unique_ptr<TCandidato> TQVT2Business::LoadCandidato(int32_t id)
     std::unique_ptr<TCandidato> candidato = CreateCandidato();
     // An empty tree would be taken for a new examinee, and saving it would
     // insert a copy.
+    // Read before the rows: a save in between makes this tree's version
+    // the older one, and saving it is refused rather than overwriting.
+    const int64_t versao = LerVersao(id);
     if (!facade.GetCandidatoDAO().FindByPK(id, *candidato))
         throw ECandidatoNaoEncontrado(QStringLiteral("Candidato [%1] não encontrado.").arg(id));
+    candidato->SetVersaoNoServidor(versao);
     TAvaliacao &avaliacao = *candidato->GetAvaliacao();
     facade.FindAvaliacaoByCandidatoID(avaliacao);
     facade.FindFolhasByAvaliacaoID(avaliacao);
@@ -220,12 +272,16 @@ void TQVT2Business::SaveCandidato(TCandidato &candidato)
             });
             avaliacao->SetStatus(completa ? TStatusAvaliacao::Completa : TStatusAvaliacao::Incompleta);
         }
+        const uint64_t comandos = TAbstractDAO::GetQtdComandosExecutados();
         Salvar(facade.GetCandidatoDAO(), candidato);
         if (avaliacao != nullptr) {
             Salvar(facade.GetAvaliacaoDAO(), *avaliacao);
             SaveFolhasDeTeste(avaliacao->GetFolhasDeTeste());
             SaveInterpretacoes(avaliacao->GetInterpretacoes());
         }
+        // A tree saved unchanged writes nothing and moves no version on.
+        if (TAbstractDAO::GetQtdComandosExecutados() != comandos)
+            AvancarVersao(candidato, transacao);
     });
     TLogger::GetInstance().Info(QStringLiteral("Candidato salvo."));
 }
@@ -233,7 +289,10 @@ void TQVT2Business::SaveCandidato(TCandidato &candidato)
 void TQVT2Business::DeleteCandidato(TCandidato &candidato)
 {
     TDAOFacade &facade = DAOFacade();
-    EmTransacao([&](RTransacao &) {
+    EmTransacao([&](RTransacao &transacao) {
+        // Nor is an examinee deleted that another computer has just changed.
+        if (!candidato.GetIsNew())
+            AvancarVersao(candidato, transacao);
         TAvaliacao *avaliacao = candidato.GetAvaliacao();
         if (avaliacao != nullptr) {
             DeleteTodasAsFolhasDeTeste(avaliacao->GetFolhasDeTeste());

@@ -13,6 +13,9 @@
 // The examinee asked for is not stored (deleted meanwhile, or a wrong
 // identifier): "Candidato [id] não encontrado."
 DORV_DECLARE_EXCEPTION(ECandidatoNaoEncontrado, EAppBusinessException)
+// Another computer saved the examinee after this tree was read (server mode):
+// nothing was written and the tree keeps what was typed.
+DORV_DECLARE_EXCEPTION(ECandidatoAlteradoPorOutro, EAppBusinessException)
 
 class TAbstractObject;
 class TCandidato;
