@@ -17,7 +17,7 @@ TProposta SugerirLineogramas(const TArea &area, const TPedido &pedido)
     const bool horizontal = pedido.SubTipo == TSubTipo::Horizontais;
     const TQuadroH q = TQuadroH::De(area, !horizontal);
 
-    const auto modelo = LinhaImpressa(q, q.Px(10));
+    const auto modelo = LinhaImpressa(q, q.Px(10), true);
     if (!modelo) {
         p.NaoEncontrada = "a linha impressa do modelo";
         return p;

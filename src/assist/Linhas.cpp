@@ -244,6 +244,30 @@ double BordaDoFim(const cv::Mat &escuridao, const TReta &reta, double ao, int se
     return ao;
 }
 
+double FimImpresso(const cv::Mat &escuridao, const TReta &reta, double ao, int sentido, double limiar, double limiarCoberto,
+                   double lacuna, double lacunaCoberta, double limite, double meiaLargura)
+{
+    const double passo = 0.5;
+    double ultimo = ao, valorUltimo = PicoAtraves(escuridao, reta, ao, meiaLargura);
+    for (double d = passo; d <= limite; d += passo) {
+        const double a = ao + sentido * d;
+        const double v = PicoAtraves(escuridao, reta, a, meiaLargura);
+        if (v >= limiar) {
+            ultimo = a;
+            valorUltimo = v;
+            continue;
+        }
+        const double vazio = std::fabs(a - ultimo);
+        if (vazio > lacunaCoberta || (vazio > lacuna && v < limiarCoberto))
+            break;
+    }
+    const double seguinte = PicoAtraves(escuridao, reta, ultimo + sentido * passo, meiaLargura);
+    double frac = 0;
+    if (valorUltimo > seguinte)
+        frac = std::clamp((valorUltimo - limiar) / (valorUltimo - seguinte), 0.0, 1.0);
+    return ultimo + sentido * passo * frac;
+}
+
 TQuadroH TQuadroH::De(const TArea &area, bool transpor)
 {
     TQuadroH q;
@@ -304,7 +328,7 @@ namespace {
 
 // The printed line through the pixels of one component, refitted on every
 // printed pixel near it and followed to the ends of its ink.
-std::optional<TSegmento> Refinar(const TQuadroH &q, std::vector<cv::Point2d> pontos, double comprimentoMinimo)
+std::optional<TSegmento> Refinar(const TQuadroH &q, std::vector<cv::Point2d> pontos, double comprimentoMinimo, bool pelaCrista)
 {
     auto reta = RetaPorMinimosQuadrados(pontos);
     if (!reta || std::fabs(reta->D.y) > 0.5)
@@ -397,12 +421,51 @@ std::optional<TSegmento> Refinar(const TQuadroH &q, std::vector<cv::Point2d> pon
     double inicio = aos[melhorIni], fim = aos[melhorFim];
     if (fim - inicio < comprimentoMinimo)
         return std::nullopt;
+    // The centre line again, through the darkest ridge across the line all
+    // along it, fitted robustly: most of the stroke shows uncovered, and
+    // there its ridge is the print's own, where a pencil stroke beside or
+    // over part of it pulls a fit of every pixel aside.
+    if (pelaCrista) {
+        std::vector<cv::Point2d> cristas;
+        const cv::Point2d n = s.Reta.Normal();
+        const double alcanceCrista = q.Px(0.4);
+        for (double a = inicio; a <= fim; a += 2) {
+            const cv::Point2d c = s.Reta.Em(a);
+            std::vector<std::pair<double, double>> perfil;
+            double maior = 0;
+            for (double d = -alcanceCrista; d <= alcanceCrista + 1e-9; d += 0.25) {
+                perfil.emplace_back(d, Escuridao(q.Escuridao, c + n * d));
+                maior = std::max(maior, perfil.back().second);
+            }
+            double soma = 0, somaD = 0;
+            for (const auto &[d, v] : perfil)
+                if (v >= 0.9 * maior) {
+                    soma += v;
+                    somaD += v * d;
+                }
+            if (maior > 0 && soma > 0)
+                cristas.push_back(c + n * (somaD / soma));
+        }
+        std::vector<int> usados;
+        const auto r = RetaRobusta(cristas, q.Px(0.1), 0.2, &usados);
+        if (r && usados.size() * 2 >= cristas.size())
+            s.Reta = *r;
+    }
     s.Largura = LarguraDoTraco(q.Escuridao, s.Reta, inicio, fim, &s.Pico);
-    // Where the printed ink ends (pencil over it is lighter than the threshold).
-    const double limiar = 0.8 * std::max(s.Pico, q.NivelImpresso);
+    // Where the printed ink ends. Its own level is the typical darkness along
+    // it (a scan's blur leaves thin print lighter than the printed mask's
+    // threshold); pencil over it is lighter still on a clean sheet. Followed
+    // from the middle, across pencil that covers it for a few millimetres.
     const double meia = std::max(1.0, s.Largura * 0.6);
-    inicio = FimDoTraco(q.Escuridao, s.Reta, inicio + 1, -1, limiar, 1.0, q.Px(2), meia);
-    fim = FimDoTraco(q.Escuridao, s.Reta, fim - 1, +1, limiar, 1.0, q.Px(2), meia);
+    std::vector<double> perfil;
+    for (int k = 0; k <= 60; ++k)
+        perfil.push_back(PicoAtraves(q.Escuridao, s.Reta, inicio + (fim - inicio) * k / 60, meia));
+    const double nivel = Mediana(perfil);
+    const double limiar = 0.8 * std::max(nivel, s.Pico);
+    const double meio = (inicio + fim) / 2;
+    const double limite = std::max(q.Escuridao.cols, q.Escuridao.rows);
+    inicio = FimImpresso(q.Escuridao, s.Reta, meio, -1, limiar, 0.35 * nivel, q.Px(0.3), limite, limite, meia);
+    fim = FimImpresso(q.Escuridao, s.Reta, meio, +1, limiar, 0.35 * nivel, q.Px(0.3), limite, limite, meia);
     inicio = BordaDoFim(q.Escuridao, s.Reta, inicio, -1, s.Largura, meia);
     fim = BordaDoFim(q.Escuridao, s.Reta, fim, +1, s.Largura, meia);
     s.AoInicio = inicio + s.Largura / 2;
@@ -412,7 +475,7 @@ std::optional<TSegmento> Refinar(const TQuadroH &q, std::vector<cv::Point2d> pon
 
 } // namespace
 
-std::vector<TSegmento> LinhasImpressas(const TQuadroH &q, double comprimentoMinimo, size_t quantas)
+std::vector<TSegmento> LinhasImpressas(const TQuadroH &q, double comprimentoMinimo, size_t quantas, bool pelaCrista)
 {
     // Every printed pixel, thinned out to keep the search quick.
     std::vector<cv::Point2d> pontos;
@@ -434,7 +497,7 @@ std::vector<TSegmento> LinhasImpressas(const TQuadroH &q, double comprimentoMini
         std::vector<cv::Point2d> apoio;
         for (int i : usados)
             apoio.push_back(pontos[static_cast<size_t>(i)]);
-        const auto s = Refinar(q, apoio, comprimentoMinimo);
+        const auto s = Refinar(q, apoio, comprimentoMinimo, pelaCrista);
         const TReta &r = s ? s->Reta : *reta;
         std::vector<cv::Point2d> resto;
         for (const auto &p : pontos)
@@ -449,9 +512,9 @@ std::vector<TSegmento> LinhasImpressas(const TQuadroH &q, double comprimentoMini
     return linhas;
 }
 
-std::optional<TSegmento> LinhaImpressa(const TQuadroH &q, double comprimentoMinimo)
+std::optional<TSegmento> LinhaImpressa(const TQuadroH &q, double comprimentoMinimo, bool pelaCrista)
 {
-    const auto linhas = LinhasImpressas(q, comprimentoMinimo, 1);
+    const auto linhas = LinhasImpressas(q, comprimentoMinimo, 1, pelaCrista);
     if (linhas.empty())
         return std::nullopt;
     return linhas.front();

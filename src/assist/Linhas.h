@@ -61,6 +61,12 @@ double LarguraDoTraco(const cv::Mat &escuridao, const TReta &reta, double aoInic
 double FimDoTraco(const cv::Mat &escuridao, const TReta &reta, double ao, int sentido, double limiar, double lacuna,
                   double limite, double meiaLargura);
 
+// Like FimDoTraco for a printed stroke: gaps up to `lacuna` are jumped, and
+// longer ones up to `lacunaCoberta` while ink of at least `limiarCoberto`
+// fills them (pencil laid over the print).
+double FimImpresso(const cv::Mat &escuridao, const TReta &reta, double ao, int sentido, double limiar, double limiarCoberto,
+                   double lacuna, double lacunaCoberta, double limite, double meiaLargura);
+
 // Refines a stroke's end found near `ao` (going in direction `sentido`) to
 // where the darkness along it falls halfway from the stroke's level to the
 // level past it: blur moves a threshold's crossing, not that one.
@@ -104,9 +110,12 @@ struct TSegmento
     cv::Point2d Fim() const { return Reta.Em(AoFim); }
     double Comprimento() const { return AoFim - AoInicio; }
 };
-std::optional<TSegmento> LinhaImpressa(const TQuadroH &q, double comprimentoMinimo);
+// `pelaCrista`: the centre line refitted through the darkest ridge along
+// the stroke (a lone line often overtraced off its centre; not for strokes
+// that pencil covers on one side all along, where the ridge leans away).
+std::optional<TSegmento> LinhaImpressa(const TQuadroH &q, double comprimentoMinimo, bool pelaCrista = false);
 // Up to `quantas` printed lines along x, the longest first.
-std::vector<TSegmento> LinhasImpressas(const TQuadroH &q, double comprimentoMinimo, size_t quantas);
+std::vector<TSegmento> LinhasImpressas(const TQuadroH &q, double comprimentoMinimo, size_t quantas, bool pelaCrista = false);
 
 // The drawn trace that lies farthest from `modelo` across it, on the side
 // where the traces reach farthest: in every column between xInicio and
