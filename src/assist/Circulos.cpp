@@ -68,6 +68,68 @@ double Cobertura(const TCirculo &c, const std::vector<cv::Point2d> &pontos, doub
     return static_cast<double>(std::count(setores.begin(), setores.end(), true)) / 72.0;
 }
 
+// The circle through the ridge of its own stroke: going out along each
+// radius, the darkest point near the circle (the nearest of the ridges when
+// other strokes run close by), fitted by least squares without the odd
+// point off it. A fit on every inked pixel within a band leans towards
+// whatever ink lies on one side of the stroke, and blur widens the band.
+TCirculo CirculoPelaCrista(const cv::Mat &escuridao, const TCirculo &c, double alcance, double tolerancia)
+{
+    std::vector<cv::Point2d> cristas;
+    const int angulos = 180;
+    for (int k = 0; k < angulos; ++k) {
+        const double a = 2 * M_PI * k / angulos;
+        const cv::Point2d d(std::cos(a), std::sin(a));
+        std::vector<double> perfil;
+        std::vector<double> posicoes;
+        for (double s = -alcance; s <= alcance + 1e-9; s += 0.5) {
+            const cv::Point2d p = c.Centro + d * (c.Raio + s);
+            const int x = static_cast<int>(std::floor(p.x)), y = static_cast<int>(std::floor(p.y));
+            if (x < 0 || y < 0 || x + 1 >= escuridao.cols || y + 1 >= escuridao.rows) {
+                perfil.push_back(0);
+            } else {
+                const double fx = p.x - x, fy = p.y - y;
+                const uint8_t *l0 = escuridao.ptr<uint8_t>(y), *l1 = escuridao.ptr<uint8_t>(y + 1);
+                perfil.push_back((1 - fy) * ((1 - fx) * l0[x] + fx * l0[x + 1]) + fy * ((1 - fx) * l1[x] + fx * l1[x + 1]));
+            }
+            posicoes.push_back(s);
+        }
+        const double maior = *std::max_element(perfil.begin(), perfil.end());
+        if (maior < 40)
+            continue;
+        // The ridge nearest the circle among those nearly as dark as the darkest.
+        int escolhido = -1;
+        for (size_t i = 1; i + 1 < perfil.size(); ++i)
+            if (perfil[i] >= perfil[i - 1] && perfil[i] >= perfil[i + 1] && perfil[i] >= 0.6 * maior)
+                if (escolhido < 0 || std::fabs(posicoes[i]) < std::fabs(posicoes[static_cast<size_t>(escolhido)]))
+                    escolhido = static_cast<int>(i);
+        if (escolhido < 0)
+            continue;
+        const size_t i = static_cast<size_t>(escolhido);
+        const double denominador = perfil[i - 1] - 2 * perfil[i] + perfil[i + 1];
+        const double ajuste = denominador < 0 ? std::clamp(0.5 * (perfil[i - 1] - perfil[i + 1]) / denominador, -0.5, 0.5) : 0;
+        cristas.push_back(c.Centro + d * (c.Raio + posicoes[i] + 0.5 * ajuste));
+    }
+    if (cristas.size() < angulos / 3)
+        return c;
+    TCirculo r = c;
+    std::vector<cv::Point2d> usados = cristas;
+    for (int volta = 0; volta < 3; ++volta) {
+        const auto ajustado = CirculoPorMinimosQuadrados(usados);
+        if (!ajustado)
+            return c;
+        r.Centro = ajustado->Centro;
+        r.Raio = ajustado->Raio;
+        usados.clear();
+        for (const auto &p : cristas)
+            if (std::fabs(cv::norm(p - r.Centro) - r.Raio) <= tolerancia)
+                usados.push_back(p);
+        if (usados.size() < angulos / 3)
+            return c;
+    }
+    return r;
+}
+
 } // namespace
 
 std::vector<TCirculo> CirculosDaTinta(const std::vector<cv::Point2d> &pontosTodos, double raioMinimo, double raioMaximo,
@@ -143,14 +205,34 @@ TProposta SugerirCirculos(const TArea &area, const TPedido &)
     TProposta p;
     const double mm = area.Px(1);
     // The printed circle: the best circle through printed ink.
-    std::vector<cv::Point2d> impressos;
-    cv::Mat pontosImpressos;
-    cv::findNonZero(area.Impresso, pontosImpressos);
-    for (int i = 0; i < static_cast<int>(pontosImpressos.total()); ++i) {
-        const cv::Point pt = pontosImpressos.at<cv::Point>(i);
-        impressos.emplace_back(pt.x, pt.y);
+    // A scan's blur can leave thin print lighter than the printed mask's
+    // threshold: then the darkest ink of this area stands for it.
+    cv::Mat impresso = area.Impresso;
+    std::vector<TCirculo> modelos;
+    for (int tentativa = 0; tentativa < 2 && modelos.empty(); ++tentativa) {
+        if (tentativa == 1) {
+            std::vector<uint8_t> niveis;
+            for (int y = 0; y < area.Tinta.rows; ++y) {
+                const uint8_t *t = area.Tinta.ptr<uint8_t>(y), *e = area.Escuridao.ptr<uint8_t>(y);
+                for (int x = 0; x < area.Tinta.cols; ++x)
+                    if (t[x])
+                        niveis.push_back(e[x]);
+            }
+            if (niveis.size() < 50)
+                break;
+            auto alto = niveis.begin() + static_cast<std::ptrdiff_t>(niveis.size() * 95 / 100);
+            std::nth_element(niveis.begin(), alto, niveis.end());
+            cv::threshold(area.Escuridao, impresso, 0.8 * *alto, 255, cv::THRESH_BINARY);
+        }
+        std::vector<cv::Point2d> impressos;
+        cv::Mat pontosImpressos;
+        cv::findNonZero(impresso, pontosImpressos);
+        for (int i = 0; i < static_cast<int>(pontosImpressos.total()); ++i) {
+            const cv::Point pt = pontosImpressos.at<cv::Point>(i);
+            impressos.emplace_back(pt.x, pt.y);
+        }
+        modelos = CirculosDaTinta(impressos, 2 * mm, 40 * mm, 0.3 * mm, 0.4, 1);
     }
-    const auto modelos = CirculosDaTinta(impressos, 2 * mm, 40 * mm, 0.3 * mm, 0.4, 1);
     if (modelos.empty()) {
         p.NaoEncontrada = "o círculo impresso";
         return p;
@@ -166,7 +248,7 @@ TProposta SugerirCirculos(const TArea &area, const TPedido &)
 
     // The drawn circles: pencil ink clear of the printed stroke.
     cv::Mat perto;
-    cv::dilate(area.Impresso, perto, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3)));
+    cv::dilate(impresso, perto, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3)));
     cv::Mat lapis = area.Tinta & ~perto;
     std::vector<cv::Point2d> tracos;
     cv::Mat pontosLapis;
@@ -176,9 +258,12 @@ TProposta SugerirCirculos(const TArea &area, const TPedido &)
         tracos.emplace_back(pt.x, pt.y);
     }
     const auto desenhados = CirculosDaTinta(tracos, modelo.Raio * 0.4, modelo.Raio * 2.0, 0.3 * mm, 0.45, 5);
+    std::vector<TCirculo> refinados;
+    for (const TCirculo &c : desenhados)
+        refinados.push_back(CirculoPelaCrista(area.Escuridao, c, 0.5 * mm, 0.15 * mm));
     const TCirculo *ultimo = nullptr;
     double maior = -1, segundo = -1;
-    for (const TCirculo &c : desenhados) {
+    for (const TCirculo &c : refinados) {
         const double d = cv::norm(c.Centro - modelo.Centro);
         if (d > maior) {
             segundo = maior;
