@@ -5,6 +5,7 @@
 #include "assist/LinhasFechadas.h"
 
 #include "assist/Detectores.h"
+#include "assist/Linhas.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -210,20 +211,8 @@ TProposta SugerirCirculos(const TArea &area, const TPedido &)
     cv::Mat impresso = area.Impresso;
     std::vector<TCirculo> modelos;
     for (int tentativa = 0; tentativa < 2 && modelos.empty(); ++tentativa) {
-        if (tentativa == 1) {
-            std::vector<uint8_t> niveis;
-            for (int y = 0; y < area.Tinta.rows; ++y) {
-                const uint8_t *t = area.Tinta.ptr<uint8_t>(y), *e = area.Escuridao.ptr<uint8_t>(y);
-                for (int x = 0; x < area.Tinta.cols; ++x)
-                    if (t[x])
-                        niveis.push_back(e[x]);
-            }
-            if (niveis.size() < 50)
-                break;
-            auto alto = niveis.begin() + static_cast<std::ptrdiff_t>(niveis.size() * 95 / 100);
-            std::nth_element(niveis.begin(), alto, niveis.end());
-            cv::threshold(area.Escuridao, impresso, 0.8 * *alto, 255, cv::THRESH_BINARY);
-        }
+        if (tentativa == 1)
+            impresso = linhas::MascaraDaTintaMaisEscura(area);
         std::vector<cv::Point2d> impressos;
         cv::Mat pontosImpressos;
         cv::findNonZero(impresso, pontosImpressos);

@@ -268,6 +268,24 @@ double FimImpresso(const cv::Mat &escuridao, const TReta &reta, double ao, int s
     return ultimo + sentido * passo * frac;
 }
 
+cv::Mat MascaraDaTintaMaisEscura(const TArea &area, double fracao)
+{
+    std::vector<uint8_t> niveis;
+    for (int y = 0; y < area.Tinta.rows; ++y) {
+        const uint8_t *t = area.Tinta.ptr<uint8_t>(y), *e = area.Escuridao.ptr<uint8_t>(y);
+        for (int x = 0; x < area.Tinta.cols; ++x)
+            if (t[x])
+                niveis.push_back(e[x]);
+    }
+    cv::Mat mascara;
+    if (niveis.size() < 50)
+        return cv::Mat::zeros(area.Escuridao.size(), CV_8U);
+    auto alto = niveis.begin() + static_cast<std::ptrdiff_t>(niveis.size() * 95 / 100);
+    std::nth_element(niveis.begin(), alto, niveis.end());
+    cv::threshold(area.Escuridao, mascara, fracao * *alto, 255, cv::THRESH_BINARY);
+    return mascara;
+}
+
 TQuadroH TQuadroH::De(const TArea &area, bool transpor)
 {
     TQuadroH q;

@@ -72,6 +72,11 @@ double FimImpresso(const cv::Mat &escuridao, const TReta &reta, double ao, int s
 // level past it: blur moves a threshold's crossing, not that one.
 double BordaDoFim(const cv::Mat &escuridao, const TReta &reta, double ao, int sentido, double largura, double meiaLargura);
 
+// Ink at least `fracao` of the darkness that the darkest twentieth of the
+// area's ink reaches: the printed figures where a scan's blur leaves them
+// lighter than the printed mask's threshold.
+cv::Mat MascaraDaTintaMaisEscura(const TArea &area, double fracao = 0.8);
+
 // The area's masks, straight or transposed so that the lines looked for run along x.
 struct TQuadroH
 {

@@ -43,8 +43,18 @@ double TintaEntre(const cv::Mat &escuridao, const cv::Point2d &a, const cv::Poin
 // where ink joins the two arms.
 std::optional<TUImpresso> UImpresso(const TArea &area, const TQuadroH &q)
 {
-    const TQuadroH qv = TQuadroH::De(area, true);
-    const auto bracos = LinhasImpressas(qv, qv.Px(8), 2);
+    TQuadroH qv = TQuadroH::De(area, true);
+    auto bracos = LinhasImpressas(qv, qv.Px(8), 2);
+    auto Separados = [&] {
+        return bracos.size() >= 2
+               && std::fabs(bracos[0].Reta.Atraves(bracos[1].Reta.Em((bracos[1].AoInicio + bracos[1].AoFim) / 2))) >= q.Px(5);
+    };
+    if (!Separados()) {
+        // A scan's blur can leave thin print lighter than the printed mask's
+        // threshold: then the darkest ink of this area stands for it.
+        cv::transpose(MascaraDaTintaMaisEscura(area), qv.Impresso);
+        bracos = LinhasImpressas(qv, qv.Px(8), 2);
+    }
     if (bracos.size() < 2)
         return std::nullopt;
     const TSegmento &a = bracos[0], &b = bracos[1];
