@@ -211,8 +211,12 @@ TProposta SugerirCirculos(const TArea &area, const TPedido &)
     cv::Mat impresso = area.Impresso;
     std::vector<TCirculo> modelos;
     for (int tentativa = 0; tentativa < 2 && modelos.empty(); ++tentativa) {
-        if (tentativa == 1)
+        if (tentativa == 1) {
+            // Only where some print shows: a lone pencil circle is no printed one.
+            if (cv::countNonZero(area.Impresso) < mm * mm)
+                break;
             impresso = linhas::MascaraDaTintaMaisEscura(area);
+        }
         std::vector<cv::Point2d> impressos;
         cv::Mat pontosImpressos;
         cv::findNonZero(impresso, pontosImpressos);

@@ -49,9 +49,11 @@ std::optional<TUImpresso> UImpresso(const TArea &area, const TQuadroH &q)
         return bracos.size() >= 2
                && std::fabs(bracos[0].Reta.Atraves(bracos[1].Reta.Em((bracos[1].AoInicio + bracos[1].AoFim) / 2))) >= q.Px(5);
     };
-    if (!Separados()) {
-        // A scan's blur can leave thin print lighter than the printed mask's
-        // threshold: then the darkest ink of this area stands for it.
+    // Only where some print shows: a lone pencil U is no printed one.
+    if (!bracos.empty() && !Separados()) {
+        // A scan's blur can leave thin print lighter than the printed
+        // mask's threshold in places: then the darkest ink of this area
+        // stands for it.
         cv::transpose(MascaraDaTintaMaisEscura(area), qv.Impresso);
         bracos = LinhasImpressas(qv, qv.Px(8), 2);
     }

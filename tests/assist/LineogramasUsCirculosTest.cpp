@@ -33,6 +33,16 @@ QImage Folha(double larguraMm, double alturaMm, const std::function<void(QPainte
     return img;
 }
 
+// The sheet as a blurry scan shows it: shrunk and grown back smoothly, which
+// leaves thin print lighter than near black.
+QImage Desfocada(const QImage &img, double fator)
+{
+    const QSize pequeno(static_cast<int>(img.width() / fator), static_cast<int>(img.height() / fator));
+    return img.scaled(pequeno, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .scaled(img.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_Grayscale8);
+}
+
 QPointF Mm(double x, double y) { return {Px(x) + 0.5, Px(y) + 0.5}; }
 
 TProposta Sugerir(const QImage &img, TTipo tipo, TSubTipo subtipo)
@@ -180,6 +190,26 @@ TEST(CirculosTest, CaixasDoCirculoImpressoEDoUltimoComMeioMilimetroDeFolga)
     EXPECT_GE(r.Marcas[1].Confianca, ConfiancaBaixa);
 }
 
+TEST(CirculosTest, NumaFolhaDesfocadaAsCaixasFicamNoLugar)
+{
+    // Blur leaves the print lighter than the printed mask takes and
+    // spreads every stroke; the overtraces cover much of the model.
+    const QImage img = Desfocada(Folha(55, 55, [](QPainter &p, const QPen &imp, const QPen &lap) {
+                                     Circulo(p, imp, 27, 27, 9);
+                                     Circulo(p, lap, 27.4, 26.7, 9.3);
+                                     Circulo(p, lap, 26.7, 27.3, 9.3);
+                                     Circulo(p, lap, 30, 24, 8);
+                                 }),
+                                 4);
+    const TProposta r = Sugerir(img, TTipo::Circulos, TSubTipo::Nenhum);
+    ASSERT_TRUE(r.Completa()) << r.NaoEncontrada;
+    ASSERT_EQ(r.Marcas.size(), 2u);
+    EXPECT_LE(DistMm(r.Marcas[0].Pontos[0], Mm(27 - 9.6, 27 - 9.6)), 0.3);
+    EXPECT_LE(DistMm(r.Marcas[0].Pontos[1], Mm(27 + 9.6, 27 + 9.6)), 0.3);
+    EXPECT_LE(DistMm(r.Marcas[1].Pontos[0], Mm(30 - 8.6, 24 - 8.6)), 0.3);
+    EXPECT_LE(DistMm(r.Marcas[1].Pontos[1], Mm(30 + 8.6, 24 + 8.6)), 0.3);
+}
+
 TEST(CirculosTest, SemCirculoDesenhadoOuSoSobreOModeloNaoAfirmaOUltimo)
 {
     const QImage sem = Folha(55, 55, [](QPainter &p, const QPen &imp, const QPen &) { Circulo(p, imp, 27, 27, 9); });
@@ -196,6 +226,12 @@ TEST(CirculosTest, SemCirculoDesenhadoOuSoSobreOModeloNaoAfirmaOUltimo)
         EXPECT_LT(j.Marcas[1].Confianca, ConfiancaBaixa);
     else
         EXPECT_FALSE(j.Completa());
+
+    // A pencil circle alone is no printed one, however dark the area's darkest ink.
+    const QImage soLapis = Folha(55, 55, [](QPainter &p, const QPen &, const QPen &lap) { Circulo(p, lap, 27, 27, 9); });
+    const TProposta l = Sugerir(soLapis, TTipo::Circulos, TSubTipo::Nenhum);
+    EXPECT_TRUE(l.Marcas.empty());
+    EXPECT_FALSE(l.NaoEncontrada.empty());
 }
 
 } // namespace
