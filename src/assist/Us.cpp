@@ -103,15 +103,13 @@ std::optional<TUImpresso> UImpresso(const TArea &area, const TQuadroH &q)
         std::sort(bordas.begin(), bordas.end());
         indicios.push_back(bordas[bordas.size() * 9 / 10] + 0.5 - u.Largura / 2);
     }
-    // The outermost evidence that another one confirms: a stray dark pixel
-    // past an arm's end is not confirmed by the rest.
+    // The middle of the three: pencil laid on or beside a corner or the
+    // base can carry any one of them outwards (a scan's dark pencil reads
+    // as print), a stray dark pixel too; the other two hold the base.
     std::sort(indicios.begin(), indicios.end());
     double base = indicios.back();
-    if (indicios.size() == 3) {
+    if (indicios.size() == 3)
         base = indicios[1];
-        if (indicios[2] - indicios[1] <= q.Px(0.35))
-            base = indicios[2];
-    }
     const TReta linhaBase{acima * base, {-acima.y, acima.x}};
     const auto ce = Cruzamento(linhaBase, ra), cd = Cruzamento(linhaBase, rb);
     if (!ce || !cd)
