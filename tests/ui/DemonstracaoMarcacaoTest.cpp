@@ -223,3 +223,44 @@ TEST_F(DemonstracaoMarcacao, SheetsAt600DpiReplayToTheValuesOf150Dpi)
     }
     EXPECT_GT(comparados, 100);
 }
+
+// Sheets with the look of a scan, for two seeds used nowhere else, at 150
+// and 300 dpi: an installation of their own for each.
+class DemonstracaoDigitalizada : public DemonstracaoMarcacao,
+                                 public ::testing::WithParamInterface<std::pair<const char *, const char *>>
+{
+protected:
+    void SetUp() override
+    {
+        const auto [semente, dpi] = GetParam();
+        const QString erro = FInstalacao.Preparar(true, {QStringLiteral("--seed"), QString::fromLatin1(semente), QStringLiteral("--dpi"),
+                                                          QString::fromLatin1(dpi), QStringLiteral("--aspecto-digitalizado")});
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+        Raiz = FInstalacao.Raiz;
+        Ini = FInstalacao.Ini;
+    }
+};
+
+TEST_P(DemonstracaoDigitalizada, EverySubTestReplaysToItsTruthOnTheTurnedPage)
+{
+    // Each mark lands on its pixel of the turned page, each area is the
+    // truth's, and every value the screen lists and stores is the truth's.
+    TValoresPorSubteste verdade, valores;
+    ReproduzirTudo(verdade, valores);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(valores.size(), 60);
+    int comparados = 0;
+    for (auto it = verdade.begin(); it != verdade.end(); ++it) {
+        for (auto v = it.value().begin(); v != it.value().end(); ++v) {
+            EXPECT_NEAR(valores[it.key()].value(v.key(), std::nan("")), v.value(), 1e-3)
+                << it.key().toStdString() << ' ' << v.key().toStdString();
+            ++comparados;
+        }
+    }
+    EXPECT_GT(comparados, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(SementesNovas, DemonstracaoDigitalizada,
+                         ::testing::Values(std::pair{"7101", "150"}, std::pair{"7101", "300"}, std::pair{"7202", "150"},
+                                           std::pair{"7202", "300"}),
+                         [](const auto &info) { return std::string("Semente") + info.param.first + "A" + info.param.second + "Dpi"; });
