@@ -344,6 +344,55 @@ std::vector<TCorrida> CorridasNaColuna(const cv::Mat &mascara, const cv::Mat &es
 
 namespace {
 
+// The ink across the line at `ao`, summed over `meiaJanela` either side of
+// it: a printed stroke under pencil still brings its full width, pencil
+// alone only its own narrower one.
+double TintaAtraves(const cv::Mat &escuridao, const TReta &reta, double ao, double meiaJanela)
+{
+    const cv::Point2d c = reta.Em(ao), n = reta.Normal();
+    double soma = 0;
+    for (double s = -meiaJanela; s <= meiaJanela + 1e-9; s += 0.25)
+        soma += Escuridao(escuridao, c + n * s) * 0.25;
+    return soma;
+}
+
+// Where the stroke as wide as the print ends, going from `ao` in direction
+// `sentido`: the ink across the centre line stays at `limiar` or above
+// (gaps of `lacuna` jumped), and the end is where it falls halfway from its
+// level inside to the level past it (paper, or pencil going on alone).
+double FimDaTintaLarga(const cv::Mat &escuridao, const TReta &reta, double ao, int sentido, double limiar, double lacuna,
+                       double limite, double largura, double meiaJanela)
+{
+    const double passo = 0.5;
+    double ultimo = ao;
+    for (double d = passo; d <= limite; d += passo) {
+        const double a = ao + sentido * d;
+        if (TintaAtraves(escuridao, reta, a, meiaJanela) >= limiar)
+            ultimo = a;
+        else if (std::fabs(a - ultimo) > lacuna)
+            break;
+    }
+    const double w = std::max(largura, 2.0);
+    std::vector<double> dentro, fora;
+    for (double d = 1.0 * w; d <= 3.0 * w + 1e-9; d += 0.5)
+        dentro.push_back(TintaAtraves(escuridao, reta, ultimo - sentido * d, meiaJanela));
+    for (double d = 1.0 * w; d <= 2.5 * w + 1e-9; d += 0.5)
+        fora.push_back(TintaAtraves(escuridao, reta, ultimo + sentido * d, meiaJanela));
+    const double meio = (Mediana(dentro) + Mediana(fora)) / 2;
+    double anterior = TintaAtraves(escuridao, reta, ultimo - sentido * w, meiaJanela);
+    if (anterior < meio)
+        return ultimo;
+    for (double d = -w + 0.25; d <= w + 1e-9; d += 0.25) {
+        const double v = TintaAtraves(escuridao, reta, ultimo + sentido * d, meiaJanela);
+        if (v < meio) {
+            const double frac = anterior > v ? (anterior - meio) / (anterior - v) : 0;
+            return ultimo + sentido * (d - 0.25 + 0.25 * frac);
+        }
+        anterior = v;
+    }
+    return ultimo;
+}
+
 // The printed line through the pixels of one component, refitted on every
 // printed pixel near it and followed to the ends of its ink.
 std::optional<TSegmento> Refinar(const TQuadroH &q, std::vector<cv::Point2d> pontos, double comprimentoMinimo, bool pelaCrista)
@@ -474,18 +523,34 @@ std::optional<TSegmento> Refinar(const TQuadroH &q, std::vector<cv::Point2d> pon
     // it (a scan's blur leaves thin print lighter than the printed mask's
     // threshold); pencil over it is lighter still on a clean sheet. Followed
     // from the middle, across pencil that covers it for a few millimetres.
-    const double meia = std::max(1.0, s.Largura * 0.6);
+    // A lone model line: only ink on its centre line counts, pencil laid
+    // alongside past its end does not.
+    const double meia = pelaCrista ? std::max(0.75, q.Px(0.1)) : std::max(1.0, s.Largura * 0.6);
     std::vector<double> perfil;
     for (int k = 0; k <= 60; ++k)
         perfil.push_back(PicoAtraves(q.Escuridao, s.Reta, inicio + (fim - inicio) * k / 60, meia));
     const double nivel = Mediana(perfil);
-    const double limiar = 0.8 * std::max(nivel, s.Pico);
+    const double limiar = 0.8 * (pelaCrista ? nivel : std::max(nivel, s.Pico));
     const double meio = (inicio + fim) / 2;
     const double limite = std::max(q.Escuridao.cols, q.Escuridao.rows);
     inicio = FimImpresso(q.Escuridao, s.Reta, meio, -1, limiar, 0.35 * nivel, q.Px(0.3), limite, limite, meia);
     fim = FimImpresso(q.Escuridao, s.Reta, meio, +1, limiar, 0.35 * nivel, q.Px(0.3), limite, limite, meia);
     inicio = BordaDoFim(q.Escuridao, s.Reta, inicio, -1, s.Largura, meia);
     fim = BordaDoFim(q.Escuridao, s.Reta, fim, +1, s.Largura, meia);
+    // A lone model line: pencil traced over it darkens or replaces the
+    // print, so its end is where a stroke as wide as the print stops (pencil
+    // going on past it is narrower), at least a little over half the typical
+    // ink across it.
+    if (pelaCrista) {
+        const double janela = s.Largura / 2;
+        std::vector<double> tintas;
+        for (int k = 0; k <= 60; ++k)
+            tintas.push_back(TintaAtraves(q.Escuridao, s.Reta, inicio + (fim - inicio) * k / 60, janela));
+        std::sort(tintas.begin(), tintas.end());
+        const double t = 0.6 * tintas[tintas.size() / 2];
+        inicio = FimDaTintaLarga(q.Escuridao, s.Reta, meio, -1, t, q.Px(0.3), limite, s.Largura, janela);
+        fim = FimDaTintaLarga(q.Escuridao, s.Reta, meio, +1, t, q.Px(0.3), limite, s.Largura, janela);
+    }
     s.AoInicio = inicio + s.Largura / 2;
     s.AoFim = fim - s.Largura / 2;
     return s;

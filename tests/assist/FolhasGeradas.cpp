@@ -133,8 +133,10 @@ std::vector<RCasoAssist> CasosDaPasta(const QString &pasta)
 
 std::vector<RCasoAssist> CasosGerados(unsigned semente, int dpi, bool digitalizado)
 {
-    static QTemporaryDir raiz;
-    const QString pasta = raiz.path()
+    // DORV_ASSIST_PASTA keeps the drawn sheets in a fixed folder between runs.
+    static QTemporaryDir temporaria;
+    static const QString raiz = qEnvironmentVariable("DORV_ASSIST_PASTA", temporaria.path());
+    const QString pasta = raiz
                           + QStringLiteral("/s%1-%2%3").arg(semente).arg(dpi).arg(digitalizado ? QStringLiteral("-d") : QString());
     if (!QDir(pasta).exists()) {
         QStringList extra{QStringLiteral("--seed"), QString::number(semente), QStringLiteral("--dpi"), QString::number(dpi)};
