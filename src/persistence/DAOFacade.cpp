@@ -131,6 +131,8 @@ const TComando kVersao3[] = {
 const TComando kServidor[] = {
     {u"CREATE TABLE IF NOT EXISTS VersaoCandidato ( Candidato_ID INTEGER PRIMARY KEY, Versao BIGINT NOT NULL, CONSTRAINT CandidatoVersao     FOREIGN KEY (Candidato_ID)         REFERENCES Candidato (ID) ON UPDATE RESTRICT ON DELETE CASCADE);",
      u"Erro ao criar a tabela VersaoCandidato"},
+    {u"CREATE TABLE IF NOT EXISTS ImagemFolha ( Folha_ID INTEGER PRIMARY KEY, Resumo CHAR(64) NOT NULL, Dados BYTEA NOT NULL, CONSTRAINT FolhaImagem     FOREIGN KEY (Folha_ID)         REFERENCES FolhaDeTeste (ID) ON UPDATE RESTRICT ON DELETE CASCADE);",
+     u"Erro ao criar a tabela ImagemFolha"},
 };
 
 // Refuses a file that is not a database of this program before anything is

@@ -15,9 +15,11 @@
 #include "model/Teste.h"
 #include "model/Tetron.h"
 #include "persistence/CodigosArmazenados.h"
+#include "persistence/ConfiguracaoBanco.h"
 #include "persistence/DAOFacade.h"
 #include "persistence/DAOQuery.h"
 #include "persistence/DBError.h"
+#include "persistence/ImagensNoServidor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -176,6 +178,51 @@ void AvancarVersao(TCandidato &candidato, RTransacao &transacao)
     candidato.SetVersaoNoServidor(lida + 1);
 }
 
+// On a server a sheet's image goes with its row: the copy the capture step
+// wrote into this computer's folder is sent when the server has none or
+// another, in the save's transaction.
+void EnviarImagem(const TFolhaDeTeste &folha)
+{
+    TDAOConnection &conexao = DAOFacade().GetConnection();
+    if (!conexao.EhServidor() || folha.GetNomeArquivo().isEmpty())
+        return;
+    const QString caminho = folha.GetNomeArquivoCompleto();
+    if (!QFileInfo(caminho).isFile())
+        return;
+    const QByteArray dados = ImagensNoServidor::LerArquivo(caminho);
+    if (dados.isNull())
+        throw EAppBusinessException(QStringLiteral("Não foi possível ler a imagem [%1] para enviá-la ao %2.")
+                                        .arg(caminho, conexao.Descricao()));
+    if (ImagensNoServidor::ResumoDaFolha(conexao, folha.GetID()) != ImagensNoServidor::Resumo(dados))
+        ImagensNoServidor::Gravar(conexao, folha.GetID(), dados);
+}
+
+// The images of an assessment read from a server: this computer's copy is
+// used when it is the server's, else the server's is fetched and written in
+// its place. A copy that cannot be written leaves the sheet's file missing,
+// as the screens already report.
+void AtualizarCacheDasImagens(TAvaliacao &avaliacao)
+{
+    TDAOConnection &conexao = DAOFacade().GetConnection();
+    if (!conexao.EhServidor())
+        return;
+    const QHash<int32_t, QString> resumos = ImagensNoServidor::Resumos(conexao, avaliacao.GetID());
+    TFolhasDeTeste &folhas = avaliacao.GetFolhasDeTeste();
+    for (int i = 0; i < folhas.GetCount(); ++i) {
+        const TFolhaDeTeste &folha = *folhas.GetItems(i);
+        const auto resumo = resumos.constFind(folha.GetID());
+        if (resumo == resumos.cend() || folha.GetNomeArquivo().isEmpty())
+            continue;
+        const QString caminho = folha.GetNomeArquivoCompleto();
+        const QByteArray local = ImagensNoServidor::LerArquivo(caminho);
+        if (!local.isNull() && ImagensNoServidor::Resumo(local) == *resumo)
+            continue;
+        const QString erro = ImagensNoServidor::GravarNoCache(caminho, ImagensNoServidor::Ler(conexao, folha.GetID()));
+        if (!erro.isEmpty())
+            TLogger::GetInstance().Warn(erro);
+    }
+}
+
 int64_t LerVersao(int32_t id)
 {
     TDAOConnection &conexao = DAOFacade().GetConnection();
@@ -229,6 +276,7 @@ std::unique_ptr<TCandidato> TQVT2Business::LoadCandidato(int32_t id)
     facade.FindAvaliacaoByCandidatoID(avaliacao);
     facade.FindFolhasByAvaliacaoID(avaliacao);
     TFolhasDeTeste &folhas = avaliacao.GetFolhasDeTeste();
+    AtualizarCacheDasImagens(avaliacao);
     for (int i = 0; i < folhas.GetCount(); ++i) {
         TFolhaDeTeste *folha = folhas.GetItems(i);
         folha->OnDelete = AfterFolhaDeTesteDelete;
@@ -489,6 +537,7 @@ void TQVT2Business::SaveFolhaDeTeste(TFolhaDeTeste &folha)
         }
     }
     Salvar(DAOFacade().GetFolhaDeTesteDAO(), folha);
+    EnviarImagem(folha);
     SaveTestes(folha.GetTestes());
 }
 

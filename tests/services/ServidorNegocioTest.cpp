@@ -7,6 +7,8 @@
 #include "model/Candidato.h"
 #include "services/QVT2Business.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace arvore;
@@ -101,6 +103,67 @@ TEST_F(ServidorNegocioTest, ExamineesTheOtherComputerAddsShowWhenTheListIsReadAg
     for (int i = 0; i < depois.GetCount(); ++i)
         achado = achado || depois.GetItems(i)->GetNome() == QStringLiteral("Adicionado lá");
     EXPECT_TRUE(achado);
+}
+
+// A sheet's image goes to the server with its row; this computer's copy is
+// only a cache, fetched again whenever it is missing or differs.
+TEST_F(ServidorNegocioTest, SheetImagesLiveInTheServerAndTheFolderIsOnlyACache)
+{
+    auto c = NovoCandidato(QStringLiteral("Imagens"));
+    TFolhaDeTeste *folha = NovaFolha(*c->GetAvaliacao(), TTipoFolha::Cadeias, 4321);
+    const QString nome = folha->GetNomeArquivo();
+    // Every byte value, the zero among them, survives the trip.
+    QByteArray original;
+    for (int i = 0; i < 512; ++i)
+        original.append(static_cast<char>(i % 256));
+    I.CriarImagem(nome, original);
+    TQVT2Business::SaveCandidato(*c);
+    const int32_t id = c->GetID();
+    const QString noServidor = QStringLiteral("SELECT Dados FROM ImagemFolha WHERE Folha_ID = %1").arg(folha->GetID());
+    EXPECT_EQ(TRawDb(I.Banco).Scalar(noServidor).toByteArray(), original);
+
+    const QString caminho = I.Imagens + QLatin1Char('/') + nome;
+    for (const QByteArray &local : {QByteArray(), QByteArrayLiteral("outra imagem"), original.left(100)}) {
+        SCOPED_TRACE(local.size());
+        QFile::remove(caminho);
+        if (!local.isNull())
+            I.CriarImagem(nome, local);
+        TQVT2Business::LoadCandidato(id);
+        EXPECT_EQ(ReadFileBytes(caminho), original);
+    }
+    // Nothing but the image is left in the folder (no temporary files).
+    EXPECT_EQ(I.ArquivosDeImagem().keys(), QStringList{nome});
+
+    // A sheet captured again replaces the server's image on the next save.
+    std::unique_ptr<TCandidato> aberto = TQVT2Business::LoadCandidato(id);
+    I.CriarImagem(nome, QByteArrayLiteral("capturada de novo"));
+    aberto->SetProfissao(QStringLiteral("Outra"));
+    TQVT2Business::SaveCandidato(*aberto);
+    EXPECT_EQ(TRawDb(I.Banco).Scalar(noServidor).toByteArray(), QByteArrayLiteral("capturada de novo"));
+
+    // A deleted sheet takes its image with it.
+    aberto->GetAvaliacao()->GetFolhasDeTeste().GetItems(0)->Delete();
+    TQVT2Business::SaveCandidato(*aberto);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM ImagemFolha")), 0);
+    EXPECT_FALSE(I.ExisteImagem(nome));
+}
+
+// A save refused for any reason leaves no image of it on the server.
+TEST_F(ServidorNegocioTest, ARefusedSaveSendsNoImage)
+{
+    auto guardado = NovoCandidato(QStringLiteral("Recusado"));
+    TQVT2Business::SaveCandidato(*guardado);
+    std::unique_ptr<TCandidato> aqui = TQVT2Business::LoadCandidato(guardado->GetID());
+    NoOutro([&] {
+        std::unique_ptr<TCandidato> la = TQVT2Business::LoadCandidato(guardado->GetID());
+        la->SetProfissao(QStringLiteral("Engenheira"));
+        TQVT2Business::SaveCandidato(*la);
+    });
+    TFolhaDeTeste *folha = NovaFolha(*aqui->GetAvaliacao(), TTipoFolha::Lineogramas, 99);
+    I.CriarImagem(folha->GetNomeArquivo());
+    EXPECT_THROW(TQVT2Business::SaveCandidato(*aqui), ECandidatoAlteradoPorOutro);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM ImagemFolha")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM FolhaDeTeste WHERE NumeroFolha = 99")), 0);
 }
 
 } // namespace
