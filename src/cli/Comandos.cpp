@@ -13,6 +13,7 @@
 #include "persistence/DiarioRestauracao.h"
 #include "services/ProcessoBackup.h"
 #include "services/ProcessoRestore.h"
+#include "services/TransferenciaServidor.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -104,6 +105,33 @@ int ExecutarRestaurar(const QStringList &argumentos, const ROpcoesComuns &)
     return ExecutarProcesso(processo, formulario);
 }
 
+int ExecutarServidor(const QStringList &argumentos, const ROpcoesComuns &)
+{
+    if (argumentos.at(0) != QLatin1String("enviar"))
+        return ErroDeUso(QStringLiteral("ação desconhecida do comando servidor: %1.").arg(argumentos.at(0)));
+    // From the file and folder of [Geral] to the server of [BancoDeDados],
+    // both of this Dorv.ini.
+    const TConfiguracaoBanco servidor = TConfiguracaoBanco::Ler(GetIniFileName());
+    if (!servidor.EhServidor()) {
+        EscreverLinha(stderr, QStringLiteral("Erro: a seção BancoDeDados do Dorv.ini não indica um servidor (Servidor está vazio)."));
+        return kSaidaFalha;
+    }
+    const TConfiguracao &config = getConfiguracao();
+    const TransferenciaServidor::RResultado r = TransferenciaServidor::Enviar(config.DATFile, config.DirAvaliacao, servidor);
+    EscreverLinha(stdout, QStringLiteral("%1 avaliando(s) e %2 imagem(ns) de folha enviados ao %3.")
+                              .arg(r.Candidatos)
+                              .arg(r.Imagens)
+                              .arg(servidor.Descricao()));
+    if (r.ImagensAusentes.isEmpty())
+        return kSaidaSucesso;
+    EscreverLinha(stderr, QStringLiteral("%1 folha(s) ficaram sem imagem no servidor (arquivo não encontrado em %2):")
+                              .arg(r.ImagensAusentes.size())
+                              .arg(config.DirAvaliacao));
+    for (const QString &nome : r.ImagensAusentes)
+        EscreverLinha(stderr, QStringLiteral("  ") + nome);
+    return kSaidaIncompleto;
+}
+
 const ROpcaoComum *AcharOpcao(const QString &nome)
 {
     for (const ROpcaoComum &opcao : OpcoesComuns())
@@ -155,6 +183,10 @@ const std::vector<RComando> &Comandos()
         {QStringLiteral("restaurar"), QStringLiteral("ARQUIVO.bqvt"),
          QStringLiteral("põe a cópia de segurança do arquivo no lugar do banco de dados e das imagens atuais"), 1, 1,
          ExecutarRestaurar},
+        {QStringLiteral("servidor"), QStringLiteral("enviar"),
+         QStringLiteral("copia o banco de dados (DATFile) e as imagens (DirAvaliacao) para o banco de dados vazio do servidor da seção "
+                        "BancoDeDados"),
+         1, 1, ExecutarServidor},
         {QStringLiteral("diagnostico"),
          QStringLiteral("--candidato ID --tabela COD [--tipo 1..6] [--formato json|texto]"),
          QStringLiteral("mostra as linhas do resultado e as variáveis sem tetron na tabela, por tipo de análise"), 0, 0,
@@ -209,8 +241,8 @@ QString TextoUso()
     linha(QStringLiteral("--ajuda"), QStringLiteral("mostra este texto"));
     linhas << QString()
            << QStringLiteral("Saída: 0 quando o comando é concluído, 1 quando falha ou é cancelado, 2 quando a linha de "
-                             "comando está errada, 3 quando o backup é gravado incompleto (as imagens que ficaram de fora "
-                             "são listadas).");
+                             "comando está errada, 3 quando o backup é gravado incompleto ou o envio ao servidor deixa "
+                             "imagens de fora (as imagens que ficaram de fora são listadas).");
     return linhas.join(QLatin1Char('\n'));
 }
 

@@ -167,6 +167,7 @@ void TDAOConnection::Connect()
         if (!FDatabase.isOpen()) {
             // Qt would open a temporary database that vanishes on close: the
             // user's data would be lost without a word.
+            FProfundidade = 0;
             if (FMotor == TMotor::Postgres) {
                 ConectarServidor();
             } else {
@@ -268,17 +269,38 @@ void TDAOConnection::RegistrarErroDoMotor(const QSqlError &erro) const
 
 void TDAOConnection::StartTransaction()
 {
+    // On a server a transaction opened inside another is a savepoint of it:
+    // what the outer one does (sending a whole installation, schema and all)
+    // stays one unit.
+    if (FMotor == TMotor::Postgres && FProfundidade > 0) {
+        ExecSQL(QStringLiteral("SAVEPOINT dorv_%1;").arg(FProfundidade), QStringLiteral("Falha ao abrir uma transação"));
+        ++FProfundidade;
+        return;
+    }
     FBancoOcupado = false;
     ExecSQL(QStringLiteral("BEGIN TRANSACTION;"), QStringLiteral("Falha ao abrir uma transação"));
+    FProfundidade = 1;
 }
 
 void TDAOConnection::CommitTransaction()
 {
+    if (FMotor == TMotor::Postgres && FProfundidade > 1) {
+        ExecSQL(QStringLiteral("RELEASE SAVEPOINT dorv_%1;").arg(FProfundidade - 1), QStringLiteral("Falha ao fechar uma transação"));
+        --FProfundidade;
+        return;
+    }
     ExecSQL(QStringLiteral("COMMIT;"), QStringLiteral("Falha ao fechar uma transação"));
+    FProfundidade = 0;
 }
 
 void TDAOConnection::RollbackTransaction()
 {
+    if (FMotor == TMotor::Postgres && FProfundidade > 1) {
+        --FProfundidade;
+        ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT dorv_%1;").arg(FProfundidade), QStringLiteral("Falha ao desfazer uma transação"));
+        return;
+    }
+    FProfundidade = 0;
     ExecSQL(QStringLiteral("ROLLBACK;"), QStringLiteral("Falha ao desfazer uma transação"));
 }
 

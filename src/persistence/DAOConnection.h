@@ -74,6 +74,8 @@ public:
     // the first line of a server's report.
     static QString TextoDoMotor(const QSqlError &erro);
 
+    // On a server, a transaction started inside another is a savepoint of
+    // the outer one, which alone commits.
     void StartTransaction();
     void CommitTransaction();
     void RollbackTransaction();
@@ -102,5 +104,6 @@ private:
     QSqlDatabase FDatabase;
     bool FReadOnly = false;
     uint64_t FOpenCount = 0;
+    int FProfundidade = 0; // open transactions, the outer one included
     mutable bool FBancoOcupado = false;
 };

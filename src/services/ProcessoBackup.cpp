@@ -1,12 +1,14 @@
 #include "ProcessoBackup.h"
 
 #include "services/ProcessoArquivos.h"
+#include "services/TransferenciaServidor.h"
 
 #include "core/Configuracao.h"
 #include "core/Exceptions.h"
 #include "core/General.h"
 #include "core/Logger.h"
 
+#include "persistence/ConfiguracaoBanco.h"
 #include "persistence/DAOConnection.h"
 #include "persistence/VerificacaoBanco.h"
 
@@ -16,6 +18,7 @@
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
@@ -410,12 +413,28 @@ void TProcessoBackup::GravarArquivo()
     const TConfiguracao &config = getConfiguracao();
     const QString base = GetDiretorioBase();
 
-    const QString pastaImagens = CaminhoAbsoluto(config.DirAvaliacao);
+    QString pastaImagens = CaminhoAbsoluto(config.DirAvaliacao);
     QString prefixoImagens = CaminhoRelativo(base, pastaImagens);
     if (!prefixoImagens.isEmpty() && !prefixoImagens.endsWith(QLatin1Char('/')))
         prefixoImagens += QLatin1Char('/');
-    const QString bancoDeDados = CaminhoAbsoluto(config.DATFile);
+    QString bancoDeDados = CaminhoAbsoluto(config.DATFile);
     const QString entradaBanco = CaminhoRelativo(base, bancoDeDados);
+
+    // On a server the data is first copied into a file and a folder of
+    // images as a single computer keeps them, under the same entry names: the
+    // archive is the file mode's and restores on a single computer.
+    QTemporaryDir copiaDoServidor;
+    const TConfiguracaoBanco servidor = TConfiguracaoBanco::Ler(GetIniFileName());
+    if (servidor.EhServidor()) {
+        if (config.DATFile.isEmpty())
+            throw EAppAbstractException(QStringLiteral("Informe DATFile no Dorv.ini: é o nome do banco de dados na cópia de segurança."));
+        if (!copiaDoServidor.isValid() || !QDir().mkpath(copiaDoServidor.filePath(QStringLiteral("imagens"))))
+            throw EAppAbstractException(QStringLiteral("Não foi possível criar uma pasta temporária para a cópia de segurança."));
+        bancoDeDados = copiaDoServidor.filePath(QFileInfo(bancoDeDados).fileName());
+        pastaImagens = copiaDoServidor.filePath(QStringLiteral("imagens"));
+        log.Info(QStringLiteral("Copiando os dados do %1 para o backup.").arg(servidor.Descricao()));
+        TransferenciaServidor::Trazer(servidor, bancoDeDados, pastaImagens);
+    }
 
     log.Info(QStringLiteral("Realizando o backup no arquivo: [%1].").arg(FArquivoBackup));
     const QFileInfo alvo(FArquivoBackup);

@@ -1,6 +1,7 @@
 #include "ProcessoRestore.h"
 
 #include "services/ProcessoArquivos.h"
+#include "services/TransferenciaServidor.h"
 
 #include "core/Configuracao.h"
 #include "core/Exceptions.h"
@@ -20,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <algorithm>
@@ -263,10 +265,75 @@ QString TProcessoRestore::MensagemInstalacaoOcupada(const QString &dono)
     return mensagemInstalacaoOcupada(dono);
 }
 
+void TProcessoRestore::RestaurarNoServidor(const TConfiguracaoBanco &servidor)
+{
+    TLogger &log = TLogger::GetInstance();
+    const TConfiguracao &config = getConfiguracao();
+    // The archive's entries are named after DATFile and DirAvaliacao, as on a
+    // single computer; they are extracted into a folder of their own, checked
+    // as for a file, and sent to the server in one transaction.
+    QTemporaryDir pasta;
+    TransferenciaServidor::RResultado enviado;
+    try {
+        if (config.DATFile.isEmpty())
+            throw EAppAbstractException(QStringLiteral("Informe DATFile no Dorv.ini: é o nome do banco de dados na cópia de segurança."));
+        if (!pasta.isValid())
+            throw EAppAbstractException(QStringLiteral("Não foi possível criar uma pasta temporária para a restauração."));
+        RArquivosRestauracao arquivos = RArquivosRestauracao::Para(config.DATFile, config.DirAvaliacao);
+        arquivos.BancoNovo = pasta.filePath(QStringLiteral("banco.dat"));
+        arquivos.ImagensNovo = pasta.filePath(QStringLiteral("imagens"));
+        Extrair(arquivos);
+        if (!FImagensAusentes.isEmpty()
+            && MyMessageDlg(QStringLiteral("O arquivo de backup não contém %1 imagem(ns) de folha que o seu banco de dados cita:\r%2\r\r"
+                                           "Restaurar assim mesmo? As folhas sem imagem precisarão ser digitalizadas de novo.")
+                                .arg(FImagensAusentes.size())
+                                .arg(FImagensAusentes.join(QLatin1Char('\r'))),
+                            TTipoMensagem::tmConfirmacao, TBotoesMensagem::bmSimNao, TBotaoPadrao::bpSegundo)
+                   != mrYes)
+            throw EAppAbstractException(QStringLiteral("O arquivo de backup não contém %1 imagem(ns) de folha que o seu banco de dados "
+                                                       "cita; nada foi restaurado.")
+                                            .arg(FImagensAusentes.size()));
+        enviado = TransferenciaServidor::Enviar(arquivos.BancoNovo, arquivos.ImagensNovo, servidor, true);
+    } catch (const std::exception &e) {
+        const QString mensagem = MensagemDaExcecao(e);
+        log.Error(QStringLiteral("Falha ao realizar o restore. Mensagem de erro [%1].").arg(mensagem));
+        RegistrarFalha(mensagem);
+        MyMessageDlg(QStringLiteral("Falha ao realizar a restauração da cópia de segurança! ") + mensagem, TTipoMensagem::tmErro,
+                     TBotoesMensagem::bmOk, TBotaoPadrao::bpPrimeiro);
+        return;
+    }
+    log.Info(QStringLiteral("Processo de restore concluido no %1.").arg(servidor.Descricao()));
+    const QString mensagem = QStringLiteral("Processo de restauração da cópia de segurança finalizado! %1 avaliando(s) e %2 imagem(ns) "
+                                            "gravados no %3.")
+                                 .arg(enviado.Candidatos)
+                                 .arg(enviado.Imagens)
+                                 .arg(servidor.Descricao());
+    QStringList itens = FImagensAusentes;
+    itens << FImagensDanificadas;
+    if (itens.isEmpty()) {
+        GetFormulario().ShowMessage(mensagem);
+        return;
+    }
+    for (const QString &item : std::as_const(itens))
+        log.Warn(QStringLiteral("Restauração incompleta: %1").arg(item));
+    RegistrarIncompleto();
+    GetFormulario().MostrarAviso(mensagem + QStringLiteral("\r\rA restauração ficou incompleta: %1 imagem(ns) de folha faltam ou "
+                                                           "estão danificadas e precisarão ser digitalizadas de novo:")
+                                                .arg(itens.size()),
+                                 itens);
+}
+
 void TProcessoRestore::ExecutarOperacao()
 {
     TLogger &log = TLogger::GetInstance();
     const TConfiguracao &config = getConfiguracao();
+    // On a server the installation's files are not replaced: the archive's
+    // data goes into the server's database, which must be empty.
+    const TConfiguracaoBanco servidor = TConfiguracaoBanco::Ler(GetIniFileName());
+    if (servidor.EhServidor()) {
+        RestaurarNoServidor(servidor);
+        return;
+    }
     RArquivosRestauracao arquivos = RArquivosRestauracao::Para(config.DATFile, config.DirAvaliacao);
 
     // The data is replaced only by a process that has the installation to

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 struct RArquivosRestauracao;
+struct TConfiguracaoBanco;
 
 // Puts a backup archive back in place of the current main database and sheet
 // images. The archive is extracted beside the data and checked wholly (every
@@ -38,6 +39,8 @@ private:
     // says what else the archive may hold), then the images; names the
     // sheets missing or unreadable.
     void Extrair(const RArquivosRestauracao &arquivos);
+    // The restore on a server (see TransferenciaServidor::Enviar).
+    void RestaurarNoServidor(const TConfiguracaoBanco &servidor);
 
     QStringList FImagensAusentes;
     QStringList FImagensDanificadas;

@@ -445,6 +445,11 @@ void TQVT2Business::CloseDatabase()
 
 void TQVT2Business::OpenDatabase()
 {
+    // A server's database no one here had opened (dorv-cli's restore) is
+    // left alone: opening it would create the schema in a database a
+    // refused restore must leave empty.
+    if (!DAOFacadeCriado() && TConfiguracaoBanco::Ler(GetIniFileName()).EhServidor())
+        return;
     DAOFacade().OpenDatabase();
 }
 
