@@ -358,10 +358,11 @@ double TintaAtraves(const cv::Mat &escuridao, const TReta &reta, double ao, doub
 
 // Where the stroke as wide as the print ends, going from `ao` in direction
 // `sentido`: the ink across the centre line stays at `limiar` or above
-// (gaps of `lacuna` jumped), and the end is where it falls halfway from its
-// level inside to the level past it (paper, or pencil going on alone).
+// (gaps of `lacuna` jumped), its darkest at `limiarPico` near the end, and
+// the end is where it falls halfway from its level inside to the level past
+// it (paper, or pencil going on alone).
 double FimDaTintaLarga(const cv::Mat &escuridao, const TReta &reta, double ao, int sentido, double limiar, double lacuna,
-                       double limite, double largura, double meiaJanela)
+                       double limite, double largura, double meiaJanela, double limiarPico)
 {
     const double passo = 0.5;
     double ultimo = ao;
@@ -371,6 +372,14 @@ double FimDaTintaLarga(const cv::Mat &escuridao, const TReta &reta, double ao, i
             ultimo = a;
         else if (std::fabs(a - ultimo) > lacuna)
             break;
+    }
+    // Pencil over the print's end can be as wide as it: back, over a few
+    // widths at most, to where ink as dark as the print still shows beside it.
+    for (double d = 0; d <= 3 * largura; d += 0.5) {
+        if (PicoAtraves(escuridao, reta, ultimo - sentido * d, meiaJanela) >= limiarPico) {
+            ultimo -= sentido * d;
+            break;
+        }
     }
     const double w = std::max(largura, 2.0);
     std::vector<double> dentro, fora;
@@ -548,8 +557,13 @@ std::optional<TSegmento> Refinar(const TQuadroH &q, std::vector<cv::Point2d> pon
             tintas.push_back(TintaAtraves(q.Escuridao, s.Reta, inicio + (fim - inicio) * k / 60, janela));
         std::sort(tintas.begin(), tintas.end());
         const double t = 0.6 * tintas[tintas.size() / 2];
-        inicio = FimDaTintaLarga(q.Escuridao, s.Reta, meio, -1, t, q.Px(0.3), limite, s.Largura, janela);
-        fim = FimDaTintaLarga(q.Escuridao, s.Reta, meio, +1, t, q.Px(0.3), limite, s.Largura, janela);
+        std::vector<double> picos;
+        for (int k = 0; k <= 60; ++k)
+            picos.push_back(PicoAtraves(q.Escuridao, s.Reta, inicio + (fim - inicio) * k / 60, janela));
+        std::sort(picos.begin(), picos.end());
+        const double tp = 0.8 * picos[picos.size() * 9 / 10];
+        inicio = FimDaTintaLarga(q.Escuridao, s.Reta, meio, -1, t, q.Px(0.3), limite, s.Largura, janela, tp);
+        fim = FimDaTintaLarga(q.Escuridao, s.Reta, meio, +1, t, q.Px(0.3), limite, s.Largura, janela, tp);
     }
     s.AoInicio = inicio + s.Largura / 2;
     s.AoFim = fim - s.Largura / 2;
