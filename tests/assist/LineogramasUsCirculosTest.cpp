@@ -94,6 +94,27 @@ TEST(LineogramasTest, ModeloEUltimaLinhaDePontaAPontaNaOrdemDoTraco)
     EXPECT_LE(DistMm(ph.Marcas[1].Pontos[1], Mm(76, 21.8)), 0.3);
 }
 
+TEST(LineogramasTest, PontasDoModeloOndeOLapisPorCimaSegueAlem)
+{
+    // Overtraces that lie on the model and run on past its ends, laid over
+    // the print (covering all but a sliver of it) or darkening it as
+    // graphite does over toner: the model ends where the stroke as wide as
+    // the print ends.
+    for (const auto modo : {QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_Multiply}) {
+        const QImage img = Folha(40, 90, [modo](QPainter &p, const QPen &imp, const QPen &lap) {
+            Linha(p, imp, Mm(20, 15), Mm(20, 75));
+            p.setCompositionMode(modo);
+            Linha(p, lap, Mm(20.1, 13.5), Mm(20.12, 77.5));
+            Linha(p, lap, Mm(19.8, 16), Mm(19.85, 74));
+            Linha(p, lap, Mm(24, 13), Mm(24.4, 72));
+        });
+        const TProposta pr = Sugerir(img, TTipo::Lineogramas, TSubTipo::Verticais);
+        ASSERT_FALSE(pr.Marcas.empty()) << pr.NaoEncontrada;
+        EXPECT_LE(DistMm(pr.Marcas[0].Pontos[0], Mm(20, 15)), 0.3) << "modo " << modo;
+        EXPECT_LE(DistMm(pr.Marcas[0].Pontos[1], Mm(20, 75)), 0.3) << "modo " << modo;
+    }
+}
+
 TEST(LineogramasTest, SemTracoOuSoComTracosSobreOModeloNaoAfirmaAUltimaLinha)
 {
     // No pencil at all: the model is found, the last line is not.
