@@ -344,7 +344,8 @@ struct TSubTeste
 };
 
 // Printed figures in near-black ink, the examinee's traces in graphite with a
-// small wobble that vanishes at the ends of each stroke (where marks go).
+// small wobble that vanishes at the ends of each stroke (where marks go); a
+// trace over the print darkens it, as graphite over toner does.
 // With `aspecto` (the scanned look) the graphite varies in pressure along each
 // stroke and skips here and there, drawn from that sequence of numbers so
 // that the designs stay those of the clean sheets.
@@ -358,6 +359,9 @@ public:
     {
         FPintor.setRenderHint(QPainter::Antialiasing);
         FPintor.setRenderHint(QPainter::TextAntialiasing);
+        // Graphite laid over printed ink leaves the ink as dark as it was:
+        // each stroke darkens the page, never lightens it.
+        FPintor.setCompositionMode(QPainter::CompositionMode_Darken);
     }
 
     void Impresso(const TQuadro &q, const std::vector<QPointF> &pontos)
