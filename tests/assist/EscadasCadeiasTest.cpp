@@ -2,6 +2,7 @@
 // the figure is whole, and a check asked for, or no proposal, where a part
 // is missing or drawn oddly.
 
+#include "AreaDesenhada.h"
 #include "assist/SugestaoMarcas.h"
 
 #include <QImage>
@@ -15,41 +16,9 @@
 #include <vector>
 
 using namespace assist;
+using namespace area_desenhada;
 
 namespace {
-
-constexpr double kDpi = 300;
-double Px(double mm) { return mm * kDpi / 25.4; }
-
-// A white area with figures drawn on it: printed strokes near black and
-// 0.5 mm wide, pencil grey and 0.4 mm wide.
-QImage Folha(double larguraMm, double alturaMm, const std::function<void(QPainter &, const QPen &, const QPen &)> &desenho)
-{
-    QImage img(static_cast<int>(Px(larguraMm)), static_cast<int>(Px(alturaMm)), QImage::Format_Grayscale8);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPen impresso(QColor(8, 8, 12), Px(0.5), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-    const QPen lapis(QColor(84, 84, 96), Px(0.4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    desenho(p, impresso, lapis);
-    return img;
-}
-
-// Drawing position of a point in millimetres: pixel centres lie at whole
-// pixel numbers in the proposals, at half pixels for the painter.
-QPointF Mm(double x, double y) { return {Px(x) + 0.5, Px(y) + 0.5}; }
-QPointF Mm(QPointF p) { return Mm(p.x(), p.y()); }
-
-TProposta Sugerir(const QImage &img, TTipo tipo, TSubTipo subtipo, TMao mao = TMao::Direita)
-{
-    TPedido p;
-    p.Imagem = {img.width(), img.height(), img.bytesPerLine(), img.constBits()};
-    p.DpiX = p.DpiY = kDpi;
-    p.Tipo = tipo;
-    p.SubTipo = subtipo;
-    p.Mao = mao;
-    return SugerirMarcas(p);
-}
 
 double DistMm(const TPixel &a, QPointF mm) { return std::hypot(a.X - Px(mm.x()), a.Y - Px(mm.y())) * 25.4 / kDpi; }
 

@@ -1,6 +1,7 @@
 // Lineograms, U's and circles on small drawn sheets: what each finder gives
 // when the examinee's last figure is there, missing, or not told apart.
 
+#include "AreaDesenhada.h"
 #include "assist/SugestaoMarcas.h"
 
 #include <QImage>
@@ -13,25 +14,9 @@
 #include <functional>
 
 using namespace assist;
+using namespace area_desenhada;
 
 namespace {
-
-constexpr double kDpi = 300;
-double Px(double mm) { return mm * kDpi / 25.4; }
-
-// A white area of the given size in millimetres with figures drawn on it:
-// printed strokes near black and 0.5 mm wide, pencil grey and 0.4 mm wide.
-QImage Folha(double larguraMm, double alturaMm, const std::function<void(QPainter &, const QPen &, const QPen &)> &desenho)
-{
-    QImage img(static_cast<int>(Px(larguraMm)), static_cast<int>(Px(alturaMm)), QImage::Format_Grayscale8);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPen impresso(QColor(8, 8, 12), Px(0.5), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-    const QPen lapis(QColor(84, 84, 96), Px(0.4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    desenho(p, impresso, lapis);
-    return img;
-}
 
 // The sheet as a blurry scan shows it: shrunk and grown back smoothly, which
 // leaves thin print lighter than near black.
@@ -41,18 +26,6 @@ QImage Desfocada(const QImage &img, double fator)
     return img.scaled(pequeno, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .scaled(img.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_Grayscale8);
-}
-
-QPointF Mm(double x, double y) { return {Px(x) + 0.5, Px(y) + 0.5}; }
-
-TProposta Sugerir(const QImage &img, TTipo tipo, TSubTipo subtipo)
-{
-    TPedido p;
-    p.Imagem = {img.width(), img.height(), img.bytesPerLine(), img.constBits()};
-    p.DpiX = p.DpiY = kDpi;
-    p.Tipo = tipo;
-    p.SubTipo = subtipo;
-    return SugerirMarcas(p);
 }
 
 double DistMm(const TPixel &a, QPointF b) { return std::hypot(a.X - (b.x() - 0.5), a.Y - (b.y() - 0.5)) * 25.4 / kDpi; }
