@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -113,4 +115,18 @@ std::string NomeDeCaso(const char *nome)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
     return texto;
+}
+
+int GerarFolhasDemonstracao(const QString &pastaDoGerador, const QString &pasta, const QStringList &extra)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DORV_BIN_DIR"), pastaDoGerador);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral("/bin/sh"),
+            QStringList{QStringLiteral(DORV_SOURCE_DIR "/scripts/generate-demo-sheets"), pasta} + extra);
+    if (!p.waitForFinished(300000))
+        return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }

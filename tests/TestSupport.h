@@ -35,6 +35,10 @@ TScriptedMessagePresenter &InstallScriptedPresenter();
 void WriteFileBytes(const QString &path, const QByteArray &bytes);
 QByteArray ReadFileBytes(const QString &path);
 
+// Runs scripts/generate-demo-sheets with the generator built in
+// pastaDoGerador, writing into pasta; the exit status, -1 when it did not end.
+int GerarFolhasDemonstracao(const QString &pastaDoGerador, const QString &pasta, const QStringList &extra = {});
+
 // Common set-up of both test mains.
 void PrepareTestRun();
 

@@ -1,13 +1,13 @@
 #include "FolhasGeradas.h"
 
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTransform>
 
@@ -20,20 +20,6 @@
 using namespace assist;
 
 namespace {
-
-int Gerar(const QString &pasta, const QStringList &extra)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DORV_BIN_DIR"), QStringLiteral(DORV_BIN_DIR));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral("/bin/sh"),
-            QStringList{QStringLiteral(DORV_SOURCE_DIR "/scripts/generate-demo-sheets"), pasta} + extra);
-    if (!p.waitForFinished(300000))
-        return -1;
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
 
 TTipo Tipo(const QString &codigo)
 {
@@ -142,7 +128,7 @@ std::vector<RCasoAssist> CasosGerados(unsigned semente, int dpi, bool digitaliza
         QStringList extra{QStringLiteral("--seed"), QString::number(semente), QStringLiteral("--dpi"), QString::number(dpi)};
         if (digitalizado)
             extra << QStringLiteral("--aspecto-digitalizado");
-        if (Gerar(pasta, extra) != 0) {
+        if (GerarFolhasDemonstracao(QStringLiteral(DORV_BIN_DIR), pasta, extra) != 0) {
             ADD_FAILURE() << "o gerador de folhas falhou: " << extra.join(QLatin1Char(' ')).toStdString();
             QDir(pasta).removeRecursively();
             return {};

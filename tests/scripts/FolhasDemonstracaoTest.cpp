@@ -57,16 +57,7 @@ QString Verdade(const QString &imagem)
 // Runs scripts/generate-demo-sheets with the built generator; exit status.
 int Gerar(const QString &pasta, const QStringList &extra = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DORV_BIN_DIR"), QStringLiteral(DORV_BIN_DIR));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral("/bin/sh"),
-            QStringList{QStringLiteral(DORV_SOURCE_DIR "/scripts/generate-demo-sheets"), pasta} + extra);
-    if (!p.waitForFinished(180000))
-        return -1;
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return GerarFolhasDemonstracao(QStringLiteral(DORV_BIN_DIR), pasta, extra);
 }
 
 QJsonObject LerVerdade(const QString &caminho)
